@@ -1,0 +1,125 @@
+#include "core/session.h"
+
+#include <cmath>
+
+TTelemetrySession::TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
+                                     std::string modelName, uint8_t modelType, uint16_t updateRate)
+    : FBindType(bindType),
+      FModelID(modelID),
+      FModelName(std::move(modelName)),
+      FModelType(modelType),
+      FUpdateRate(updateRate ? updateRate : 10000),
+      FHdr(hdr)
+{
+}
+
+std::string TTelemetrySession::BindTypeName() const
+{
+    switch (FBindType) {
+    case 0: return "No info";
+    case 1: return "DSM2 22ms";
+    case 2: case 18: return "DSM2 11ms";
+    case 3: case 162: return "DSMX 11ms";
+    case 4: case 178: return "DSMX 22ms";
+    case 5: return "DSMJ";
+    case 6: return "DSM Marine";
+    case 64: return "DSMR1";
+    case 99: return "DSMR2";
+    case 226: return "DSMR 11ms";
+    case 228: return "DSMR 22ms";
+    default: return "Unknown";
+    }
+}
+
+std::string TTelemetrySession::ModelTypeName() const
+{
+    switch (FModelType) {
+    case 0: return "Fixed wing";
+    case 1: return "Helicopter";
+    case 2: return "Glider";
+    case 3: return "Multirotor";
+    default: return "Unknown [" + std::to_string(FModelType) + "]";
+    }
+}
+
+uint32_t TTelemetrySession::Duration() const
+{
+    if (FTime.Max <= FTime.Min)
+        return 0;
+    // The divisor is held in single precision, as the durations shown have always been computed.
+    float d = static_cast<float>(10000.0 / FUpdateRate);
+    long double v = std::nearbyint(static_cast<long double>(FTime.Max - FTime.Min) / d);
+    return v >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
+
+std::string TTelemetrySession::DurationStr() const
+{
+    return TimestampToStr(Duration());
+}
+
+double TTelemetrySession::DateTime() const
+{
+    return FRtcSet ? static_cast<double>(FRtc) / 86400.0 + 25569.0 : 0.0;
+}
+
+void TTelemetrySession::UpdateSensors()
+{
+    for (TSensorData* r : FData)
+        r->Update();
+}
+
+TSmartBatteryInfo& TTelemetrySession::SmartBattEntry(uint8_t index)
+{
+    for (auto& e : FSmartBatts)
+        if (e.Index == index)
+            return e;
+    FSmartBatts.emplace_back();
+    FSmartBatts.back().Index = index;
+    return FSmartBatts.back();
+}
+
+void TTelemetrySession::AddSmartBattInfo(uint8_t index, const TSmartBatteryId& id)
+{
+    TSmartBatteryInfo& e = SmartBattEntry(index);
+    if (e.IdSet)
+        return;
+    e.Id = id;
+    e.IdSet = true;
+}
+
+void TTelemetrySession::AddSmartBattInfo(uint8_t index, const TSmartBatteryLimits& limits)
+{
+    TSmartBatteryInfo& e = SmartBattEntry(index);
+    if (e.LimitsSet)
+        return;
+    e.Limits = limits;
+    e.LimitsSet = true;
+}
+
+void TTelemetrySession::SetPolesAndRatio(uint8_t poles, uint16_t ratioRaw)
+{
+    FPoles = poles;
+    FRatioRaw = ratioRaw;
+}
+
+void TTelemetrySession::SetEscPolesAndRatio(uint8_t poles, uint16_t ratioRaw)
+{
+    FPolesESC = poles;
+    FRatioESCRaw = ratioRaw;
+}
+
+void TTelemetrySession::SetGpsSettings(uint8_t altByte, uint16_t distance, uint8_t alarm)
+{
+    FGpsSettings.AltitudeKind = altByte ? akAGL : akMSL;
+    FGpsSettings.Distance = distance;
+    FGpsSettings.Alarm = alarm;
+}
+
+void TTelemetrySession::SetRtc(uint64_t rtc, uint32_t timestamp)
+{
+    if (FRtcSet)
+        return;
+    FRtc = rtc;
+    FRtcTimestamp = timestamp;
+    FRtcSet = true;
+}

@@ -1,0 +1,160 @@
+// One flight of a log: its header, settings, time range, clock, smart-battery information and records.
+#pragma once
+
+#include "core/recordarena.h"
+#include "core/sensordata.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+enum TGPSAltitudeKind : uint8_t { akMSL, akAGL };
+
+struct TGPSSettings {
+    TGPSAltitudeKind AltitudeKind = akMSL;
+    uint16_t Distance = 0;
+    uint8_t Alarm = 0;
+};
+
+struct TSmartBatteryId {
+    uint8_t Chemistry = 0;
+    uint8_t Cells = 0;
+    uint8_t Manufacturer = 0;
+    uint16_t Cycles = 0;
+    std::array<uint8_t, 8> Id{};
+};
+
+struct TSmartBatteryLimits {
+    uint8_t Rfu = 0;
+    uint16_t FullCapacity = 0;
+    float DischargeCurrentRating = 0;
+    uint16_t OverDischarge = 0;
+    uint16_t ZeroCapacity = 0;
+    uint16_t FullyCharged = 0;
+    int8_t MinWorkingTemp = 0;
+    int8_t MaxWorkingTemp = 0;
+};
+
+struct TSmartBatteryInfo {
+    uint8_t Index = 0;
+    TSmartBatteryId Id;
+    bool IdSet = false;
+    TSmartBatteryLimits Limits;
+    bool LimitsSet = false;
+};
+
+using TSmartBatteryInfos = std::vector<TSmartBatteryInfo>;
+
+struct TSessionTime {
+    uint32_t Min = 0;
+    uint32_t Max = 0;
+};
+
+class TTelemetrySession {
+public:
+    // The 32-byte session header as stored in the file.
+    struct VLMR_TLM_SESSION_HEADER {
+        std::array<uint8_t, 32> Bytes{};
+
+        uint8_t ModelNumber() const { return Bytes[0]; }
+        uint8_t ModelType() const { return Bytes[1]; }
+        uint8_t BindType() const { return Bytes[2]; }
+        uint8_t Unknown1() const { return Bytes[3]; }
+        uint16_t UpdateRate() const { return static_cast<uint16_t>(Bytes[4] | Bytes[5] << 8); }
+        void SetUpdateRate(uint16_t rate)
+        {
+            Bytes[4] = static_cast<uint8_t>(rate);
+            Bytes[5] = static_cast<uint8_t>(rate >> 8);
+        }
+    };
+
+    TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
+                      std::string modelName, uint8_t modelType, uint16_t updateRate);
+    ~TTelemetrySession() = default;
+    TTelemetrySession(const TTelemetrySession&) = delete;
+    TTelemetrySession& operator=(const TTelemetrySession&) = delete;
+
+    const VLMR_TLM_SESSION_HEADER& Hdr() const { return FHdr; }
+    uint8_t BindType() const { return FBindType; }
+    std::string BindTypeName() const;
+    const TGPSSettings& GpsSettings() const { return FGpsSettings; }
+    uint8_t ModelID() const { return FModelID; }
+    const std::string& ModelName() const { return FModelName; }
+    uint8_t ModelType() const { return FModelType; }
+    std::string ModelTypeName() const;
+    uint8_t Poles() const { return FPoles; }
+    uint16_t RatioRaw() const { return FRatioRaw; }
+    float Ratio() const { return static_cast<float>(FRatioRaw * 0.01); }
+    uint8_t PolesESC() const { return FPolesESC; }
+    uint16_t RatioESCRaw() const { return FRatioESCRaw; }
+    float RatioESC() const { return static_cast<float>(FRatioESCRaw * 0.01); }
+    const TSessionTime& Time() const { return FTime; }
+    void SetTime(const TSessionTime& t) { FTime = t; }
+    uint16_t UpdateRate() const { return FUpdateRate; }
+    uint32_t Duration() const;
+    std::string DurationStr() const;
+    uint64_t Rtc() const { return FRtc; }
+    bool RtcSet() const { return FRtcSet; }
+    uint32_t RtcTimestamp() const { return FRtcTimestamp; }
+    // Days since 1899-12-30 of the clock's UTC date and time; 0 without a clock record.
+    double DateTime() const;
+    const TSmartBatteryInfos& SmartBatts() const { return FSmartBatts; }
+
+    // The records in file order; the session owns them.
+    const std::vector<TSensorData*>& Data() const { return FData; }
+    std::size_t Count() const { return FData.size(); }
+    void Add(TSensorData* record) { FData.push_back(record); }
+    void Insert(std::size_t index, TSensorData* record) { FData.insert(FData.begin() + index, record); }
+    // Removes a record from the list; its memory goes with the session.
+    void Delete(std::size_t index) { FData.erase(FData.begin() + index); }
+    void Reserve(std::size_t n) { FData.reserve(n); }
+
+    // Allocates a record object in this session's arena. Used by the record factory.
+    template <class T, class... Args>
+    T* NewRecord(Args&&... args)
+    {
+        static_assert(std::is_trivially_destructible_v<T>, "records must not own resources");
+        void* p = FArena.Allocate(sizeof(T), alignof(T));
+        return ::new (p) T(std::forward<Args>(args)...);
+    }
+    // Frees a record that never entered the list (rejected by Validate).
+    void FreeRecord(TSensorData* record) { FArena.ReleaseLast(record); }
+    std::size_t ArenaBytes() const { return FArena.BytesReserved(); }
+
+    void UpdateSensors();
+    void AddSmartBattInfo(uint8_t index, const TSmartBatteryId& id);
+    void AddSmartBattInfo(uint8_t index, const TSmartBatteryLimits& limits);
+    void SetPolesAndRatio(uint8_t poles, uint16_t ratioRaw);
+    void SetEscPolesAndRatio(uint8_t poles, uint16_t ratioRaw);
+    void SetGpsSettings(uint8_t altByte, uint16_t distance, uint8_t alarm);
+    void SetRtc(uint64_t rtc, uint32_t timestamp);
+
+private:
+    TSmartBatteryInfo& SmartBattEntry(uint8_t index);
+
+    TRecordArena FArena;
+    uint8_t FBindType;
+    std::vector<TSensorData*> FData;
+    TGPSSettings FGpsSettings;
+    uint8_t FModelID;
+    std::string FModelName;
+    uint8_t FModelType;
+    uint8_t FPoles = 0;
+    uint16_t FRatioRaw = 0;
+    TSessionTime FTime;
+    uint16_t FUpdateRate;
+    uint8_t FPolesESC = 0;
+    uint16_t FRatioESCRaw = 0;
+    VLMR_TLM_SESSION_HEADER FHdr;
+    uint64_t FRtc = 0;
+    bool FRtcSet = false;
+    uint32_t FRtcTimestamp = 0;
+    TSmartBatteryInfos FSmartBatts;
+};
+
+using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;
