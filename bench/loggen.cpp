@@ -1,0 +1,199 @@
+#include "loggen.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+using Sink = std::function<void(const uint8_t*, std::size_t)>;
+
+uint8_t Bcd(unsigned v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10); }
+
+struct Rec {
+    std::array<uint8_t, 20> b{};
+    Rec(uint32_t ts, uint8_t id)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<uint8_t>(ts >> (8 * i));
+        b[4] = id;
+    }
+    Rec& u8(int n, unsigned v) { b[6 + n] = static_cast<uint8_t>(v); return *this; }
+    Rec& be16(int n, long v)
+    {
+        auto u = static_cast<uint16_t>(v);
+        b[6 + n] = u >> 8;
+        b[7 + n] = u & 0xFF;
+        return *this;
+    }
+    Rec& le16(int n, long v)
+    {
+        auto u = static_cast<uint16_t>(v);
+        b[6 + n] = u & 0xFF;
+        b[7 + n] = u >> 8;
+        return *this;
+    }
+};
+
+class Generator {
+public:
+    Generator(const TLogGenOptions& o, Sink sink) : FOpt(o), FSink(std::move(sink)), FRng(o.Seed) {}
+
+    void Run()
+    {
+        int flight = 0;
+        while (FWritten < FOpt.TargetBytes)
+            Flight(flight++);
+    }
+
+private:
+    void Put(const uint8_t* p, std::size_t n)
+    {
+        FSink(p, n);
+        FWritten += n;
+    }
+    void Put(const Rec& r) { Put(r.b.data(), 20); }
+
+    void Block(std::array<uint8_t, 32> body)
+    {
+        const uint8_t m[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        Put(m, 4);
+        Put(body.data(), 32);
+    }
+
+    void Flight(int n)
+    {
+        static const char* names[] = {"Extra 330SC", "Blade 360", "Radian XL", "Carbon Cub", "T-28 Trojan"};
+        int model = n % 5;
+        std::array<uint8_t, 32> hdr{};
+        hdr[0] = static_cast<uint8_t>(model + 1);
+        hdr[1] = static_cast<uint8_t>(model == 1 ? 1 : model == 2 ? 2 : 0);
+        hdr[2] = 0xB2;  // DSMX 22ms
+        hdr[4] = 10000 & 0xFF;
+        hdr[5] = 10000 >> 8;
+        std::memcpy(hdr.data() + 6, names[model], std::strlen(names[model]));
+        Block(hdr);
+        std::array<uint8_t, 32> s{};
+        s[0] = s[1] = 0x7E;
+        s[2] = 14;
+        s[6] = 100;  // ratio 1.00
+        Block(s);
+        s = {};
+        s[0] = s[1] = 0x20;
+        s[2] = 12;
+        s[20] = 100;
+        Block(s);
+        s = {};
+        s[0] = s[1] = 0x16;
+        s[2] = 1;
+        s[10] = 200;
+        Block(s);
+        s = {};
+        s[0] = s[1] = 0x17;
+        Block(s);
+
+        std::uniform_real_distribution<double> jitter(0.8, 1.2);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        double seconds = FOpt.FlightSeconds * jitter(FRng);
+        auto samples = static_cast<uint32_t>(seconds * FOpt.Hz);
+        uint32_t t0 = 0x00010000u + static_cast<uint32_t>(n) * 1000u;
+        uint32_t step = 100u / static_cast<uint32_t>(FOpt.Hz);  // raw ticks are hundredths
+        double altMax = 0, speedMax = 0;
+        unsigned fades = 0, frames = 0, holds = 0;
+        double latMin = 30.0, lonMin = 15.0;
+        for (uint32_t i = 0; i < samples; ++i) {
+            uint32_t ts = t0 + i * step;
+            double t = i / static_cast<double>(FOpt.Hz);
+            double phase = t / seconds;
+            double alt = 120 * std::sin(M_PI * phase) + 2 * noise(FRng);
+            altMax = std::max(altMax, alt);
+            double climb = 120 * M_PI / seconds * std::cos(M_PI * phase) + 0.3 * noise(FRng);
+            double speed = 60 + 20 * std::sin(t / 7) + noise(FRng);
+            speedMax = std::max(speedMax, speed);
+            double volts = 25.2 - 3.0 * phase + 0.05 * noise(FRng);
+            double amps = 35 + 10 * std::sin(t / 3) + noise(FRng);
+            if (i % 37 == 0) ++fades;
+            if (i % 211 == 0) ++frames;
+            if (i % 5003 == 0) ++holds;
+
+            Put(Rec(ts, 0x12).be16(0, std::lround(alt * 10)).be16(2, std::lround(altMax * 10)));
+            Put(Rec(ts, 0x7F).be16(0, fades).be16(2, fades / 2).be16(4, fades / 3).be16(6, 0xFFFF)
+                    .be16(8, frames).be16(10, holds).be16(12, std::lround(volts / 3.3 * 100 / 1.3)));
+            Put(Rec(ts, 0x01).be16(0, std::lround(volts * 100)));
+            Put(Rec(ts, 0x03).be16(0, std::lround(amps / 0.196791)));
+            Put(Rec(ts, 0x40).be16(0, std::lround(alt * 10)).be16(2, std::lround(climb * 10)));
+            Put(Rec(ts, 0x11).be16(0, std::lround(speed)).be16(2, std::lround(speedMax)));
+            double rpm = 6000 + 2000 * std::sin(t / 5);
+            Put(Rec(ts, 0x20).be16(0, std::lround(rpm / 10)).be16(2, std::lround(volts * 100))
+                    .be16(4, std::lround((45 + 10 * phase) * 10)).be16(6, std::lround(amps * 100))
+                    .be16(8, std::lround(38 * 10)).u8(10, 12).u8(11, 110).u8(12, 140).u8(13, 140));
+            Put(Rec(ts, 0x7E).be16(0, std::lround(120000000.0 / 14 / rpm)).be16(2, std::lround(volts * 100))
+                    .be16(4, std::lround(95 + 5 * noise(FRng))).u8(6, 0xD0).u8(7, 0xCE).be16(12, i / FOpt.Hz));
+            Put(Rec(ts, 0x14).be16(0, std::lround(noise(FRng) * 20)).be16(2, std::lround(noise(FRng) * 20))
+                    .be16(4, std::lround(100 + noise(FRng) * 30)).be16(6, 300).be16(8, 280).be16(10, 450)
+                    .be16(12, -150));
+            // GPS statistics, then the position record it pairs with.
+            double knots10 = speed / 1.852 * 10;
+            uint32_t tod = 13 * 360000 + static_cast<uint32_t>(t * 100);
+            unsigned altRaw = static_cast<unsigned>(std::lround(std::fabs(alt + 300) * 10)) % 1000000;
+            Put(Rec(ts, 0x17).u8(0, Bcd(static_cast<unsigned>(knots10) % 100))
+                    .u8(1, Bcd(static_cast<unsigned>(knots10) / 100 % 100))
+                    .u8(2, Bcd(tod % 100)).u8(3, Bcd(tod / 100 % 60)).u8(4, Bcd(tod / 6000 % 60))
+                    .u8(5, Bcd(tod / 360000 % 24)).u8(6, Bcd(11)).u8(7, Bcd(altRaw / 10000)));
+            latMin += 0.00002 * std::cos(t / 30);
+            lonMin += 0.00002 * std::sin(t / 30);
+            auto lat = static_cast<unsigned>(std::lround(latMin * 10000));
+            auto lon = static_cast<unsigned>(std::lround(lonMin * 10000));
+            double course = std::fmod(t * 3, 360.0);
+            auto crs = static_cast<unsigned>(std::lround(course * 10)) % 3600;
+            Put(Rec(ts, 0x16).u8(0, Bcd(altRaw % 100)).u8(1, Bcd(altRaw / 100 % 100))
+                    .u8(2, Bcd(lat % 100)).u8(3, Bcd(lat / 100 % 100)).u8(4, Bcd(lat / 10000 % 100)).u8(5, Bcd(47))
+                    .u8(6, Bcd(lon % 100)).u8(7, Bcd(lon / 100 % 100)).u8(8, Bcd(lon / 10000 % 100)).u8(9, Bcd(8))
+                    .u8(10, Bcd(crs % 100)).u8(11, Bcd(crs / 100)).u8(13, 0x01 | 0x02 | 0x08 | 0x10 | 0x20));
+        }
+    }
+
+    TLogGenOptions FOpt;
+    Sink FSink;
+    std::mt19937 FRng;
+    uint64_t FWritten = 0;
+};
+
+}  // namespace
+
+void WriteGeneratedLog(const std::string& path, const TLogGenOptions& options)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!f)
+        throw std::runtime_error("cannot create " + path);
+    std::vector<uint8_t> buf;
+    buf.reserve(1 << 20);
+    bool ok = true;
+    auto flush = [&] {
+        if (!buf.empty() && std::fwrite(buf.data(), 1, buf.size(), f.get()) != buf.size())
+            ok = false;
+        buf.clear();
+    };
+    Generator g(options, [&](const uint8_t* p, std::size_t n) {
+        buf.insert(buf.end(), p, p + n);
+        if (buf.size() >= (1u << 20))
+            flush();
+    });
+    g.Run();
+    flush();
+    if (!ok || std::fflush(f.get()) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<uint8_t> GenerateLog(const TLogGenOptions& options)
+{
+    std::vector<uint8_t> out;
+    Generator g(options, [&](const uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); });
+    g.Run();
+    return out;
+}

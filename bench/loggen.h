@@ -1,0 +1,18 @@
+// Generates realistic .tlm logs: several flights of typical sensors sampled at a fixed rate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TLogGenOptions {
+    uint64_t TargetBytes = 200ull << 20;  // stop after the flight that passes this size
+    double FlightSeconds = 900;           // length of a flight (each flight varies around it)
+    int Hz = 10;                          // samples per second of every sensor
+    uint32_t Seed = 1;
+};
+
+// Writes the log to a file; throws std::runtime_error when the file cannot be written.
+void WriteGeneratedLog(const std::string& path, const TLogGenOptions& options);
+// The same log in memory (for small logs).
+std::vector<uint8_t> GenerateLog(const TLogGenOptions& options);

@@ -1,0 +1,298 @@
+#include "core/parser.h"
+
+#include "core/ansi.h"
+#include "core/filereader.h"
+#include "core/sensors.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint32_t Marker = 0xFFFFFFFFu;
+
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// The values of a session's setup blocks; a type without a block leaves its values at 0.
+struct TSetupValues {
+    uint8_t RpmPoles = 0;
+    uint16_t RpmRatio = 0;
+    uint8_t EscPoles = 0;
+    uint16_t EscRatio = 0;
+    uint8_t GpsAltKind = 0;
+    uint16_t GpsDistance = 0;
+    uint8_t GpsAlarm = 0;
+
+    void Gps(const uint8_t* body)
+    {
+        GpsAltKind = body[2];
+        GpsAlarm = body[5];
+        GpsDistance = Le16(body + 10);
+    }
+    void Esc(const uint8_t* body)
+    {
+        EscPoles = body[2];
+        EscRatio = Le16(body + 20);
+    }
+    void Rpm(const uint8_t* body)
+    {
+        RpmPoles = body[2];
+        RpmRatio = Le16(body + 6);
+    }
+};
+
+// Applies one setup block body; answers false when the block is the header of the next session.
+bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
+{
+    uint8_t b0 = b[0], b1 = b[1];
+    if (b0 == b1) {
+        switch (b0) {
+        case 0x16: v.Gps(b); break;
+        case 0x20: v.Esc(b); break;
+        case 0x7E:
+        case 0xFE: v.Rpm(b); break;
+        default: break;
+        }
+        return true;
+    }
+    if (b1 == 0xFE) {
+        if (b0 == 0x7E)
+            v.Rpm(b);
+        return true;
+    }
+    bool skip = b[2] == 0xFF || b0 >= 0xFA || b1 == 0x7E || b[2] == 0 || b0 == 0x16 || b1 == 0x27;
+    return skip;
+}
+
+class TNullProgress final : public IParseProgress {
+public:
+    void Start(uint64_t, const std::string&) override {}
+    bool UpdateProgress(uint64_t) override { return false; }
+};
+
+}  // namespace
+
+std::string FileNameWithoutFolder(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string GetModelName(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
+{
+    const auto& h = hdr.Bytes;
+    std::size_t from = (h[6] >= 0x20 && h[7] >= 0x20) ? 6 : 8;
+    std::size_t n = 0;
+    while (from + n < h.size() && h[from + n] != 0)
+        ++n;
+    return AnsiToUtf8(h.data() + from, n);
+}
+
+void FixHeaderName(TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
+{
+    auto& h = hdr.Bytes;
+    if (h[6] < 32 || h[6] > 126) {
+        std::memmove(h.data() + 6, h.data() + 8, 24);
+        h[30] = 0;
+        h[31] = 0;
+    }
+}
+
+bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession& session)
+{
+    if (TSensorData::GetId(r) != 0x42)
+        return false;
+    uint8_t k = r[6];
+    uint8_t battery = k & 0x0F;
+    if ((k & 0xF0) == 0x80) {
+        TSmartBatteryId id;
+        id.Chemistry = r[7];
+        id.Cells = r[8];
+        id.Manufacturer = r[9];
+        id.Cycles = Le16(&r[10]);
+        std::memcpy(id.Id.data(), &r[12], 8);
+        session.AddSmartBattInfo(battery, id);
+    } else if ((k & 0xF0) == 0x90) {
+        TSmartBatteryLimits l;
+        l.Rfu = r[7];
+        l.FullCapacity = Le16(&r[8]);
+        l.DischargeCurrentRating = static_cast<float>(Le16(&r[10]) * 0.1);
+        l.OverDischarge = Le16(&r[12]);
+        l.ZeroCapacity = Le16(&r[14]);
+        l.FullyCharged = Le16(&r[16]);
+        l.MinWorkingTemp = static_cast<int8_t>(r[18]);
+        l.MaxWorkingTemp = static_cast<int8_t>(r[19]);
+        session.AddSmartBattInfo(battery, l);
+    }
+    return false;
+}
+
+TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress)
+{
+    TNullProgress noProgress;
+    IParseProgress& hook = progress ? *progress : noProgress;
+    TParseResult result;
+    sessions.clear();
+    try {
+        TFileReader f(fileName);
+        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
+        TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
+
+        while (!f.AtEnd()) {
+            // Header, or a file that begins straight with records.
+            if (hook.UpdateProgress(f.Position())) {
+                result.Cancelled = true;
+                return result;
+            }
+            if (f.BytesLeft() < 20)
+                break;
+            const uint8_t* p = f.Peek(4);
+            if (!p)
+                break;
+            bool marker = Le32(p) == Marker;
+            if (marker) {
+                if (f.BytesLeft() < 36 || !(p = f.Peek(36)))
+                    break;
+                std::memcpy(hdr.Bytes.data(), p + 4, 32);
+                f.Advance(36);
+                if (fixNameReading)
+                    FixHeaderName(hdr);
+            } else {
+                hdr = {};
+                hdr.SetUpdateRate(10000);
+            }
+
+            // Setup blocks, up to the first record or the header of the next session.
+            TSetupValues setup;
+            bool cutShort = false;
+            while (marker) {
+                if (hook.UpdateProgress(f.Position())) {
+                    result.Cancelled = true;
+                    return result;
+                }
+                if (f.BytesLeft() < 20)
+                    break;
+                p = f.Peek(4);
+                if (!p)
+                    break;
+                if (Le32(p) != Marker) {
+                    marker = false;
+                    break;
+                }
+                if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
+                    cutShort = true;  // a block cut short by the end of the file ends the parse
+                    break;
+                }
+                if (!ApplySetupBlock(p + 4, setup))
+                    break;  // the header of the next session; read again as such
+                f.Advance(36);
+            }
+            if (cutShort || f.BytesLeft() < 20)
+                break;
+            if (marker)
+                continue;  // a header followed by another header gives no session
+
+            if (hook.UpdateProgress(f.Position())) {
+                result.Cancelled = true;
+                return result;
+            }
+            auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(),
+                                                             GetModelName(hdr), hdr.ModelType(), hdr.UpdateRate());
+            TTelemetrySession& session = *owned;
+            sessions.push_back(std::move(owned));
+            session.SetEscPolesAndRatio(setup.EscPoles, setup.EscRatio);
+            session.SetGpsSettings(setup.GpsAltKind, setup.GpsDistance, setup.GpsAlarm);
+            session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
+
+            // Records up to the next marker.
+            uint32_t min = 0, max = 0;
+            bool gpsHeld = false;
+            TSensorData::TTelemetryData gps{};
+            uint64_t gpsOffset = 0;
+            bool stop = false;
+            while (!f.AtEnd()) {
+                if (hook.UpdateProgress(f.Position())) {
+                    result.Cancelled = true;
+                    return result;
+                }
+                if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
+                    stop = true;
+                    break;
+                }
+                uint32_t w = Le32(p);
+                if (w == Marker)
+                    break;
+                if (w != 0) {
+                    if (min == 0 || w < min)
+                        min = w;
+                    if (max == 0 || w > max)
+                        max = w;
+                    session.SetTime({min, max});
+                }
+                uint64_t pos = f.Position();
+                TSensorData::TTelemetryData rec;
+                std::memcpy(rec.data(), p, 20);
+                f.Advance(20);
+                uint8_t id = TSensorData::GetId(rec);
+                TSensorData* sensor = nullptr;
+                if (id == 0x17) {
+                    gps = rec;
+                    gpsOffset = pos;
+                    gpsHeld = true;
+                    continue;
+                }
+                if (id == 0x16 && gpsHeld) {
+                    sensor = TSensorData::CreateSensor(session, gpsOffset, gps);
+                    if (auto* g = dynamic_cast<TGPSSensor*>(sensor))
+                        g->SetPosData(rec, pos);
+                    gpsHeld = false;
+                } else {
+                    ParseSmartBattInfo(rec, session);
+                    sensor = TSensorData::CreateSensor(session, pos, rec);
+                }
+                if (sensor) {
+                    if (sensor->Validate())
+                        session.Add(sensor);
+                    else
+                        session.FreeRecord(sensor);
+                }
+            }
+            session.SetTime({min, max});
+            if (stop)
+                break;
+        }
+        hook.UpdateProgress(f.Size());
+    } catch (const TLogFileError& e) {
+        result.Ok = false;
+        result.Error = e.what();
+    }
+    return result;
+}
+
+void PurgeEmptySessions(TSessionList& sessions)
+{
+    std::erase_if(sessions, [](const std::unique_ptr<TTelemetrySession>& s) {
+        return s->Time().Min == s->Time().Max;
+    });
+}
+
+TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, const TParseOptions& options,
+                          IParseProgress* progress)
+{
+    if (fileName.empty())
+        throw std::invalid_argument("Invalid file name.");
+    if (!sessions)
+        throw std::invalid_argument("Sessions list not inititalized.");
+    TParseResult result = ParseNew(fileName, *sessions, options.FixNameReading, progress);
+    PurgeEmptySessions(*sessions);
+    return result;
+}

@@ -1,0 +1,54 @@
+// Reading .tlm log files into sessions.
+#pragma once
+
+#include "core/session.h"
+
+#include <cstdint>
+#include <string>
+
+// Progress of a load. The parsers call UpdateProgress before every block and every record, so an
+// implementation must be cheap and repaint at most a few dozen times a second.
+class IParseProgress {
+public:
+    virtual ~IParseProgress() = default;
+    // The load starts: the progress maximum is the file size; fileName has no folder.
+    virtual void Start(uint64_t fileSize, const std::string& fileName) = 0;
+    // Answers true when reading is to stop (the user cancelled).
+    virtual bool UpdateProgress(uint64_t position) = 0;
+};
+
+struct TParseOptions {
+    bool FixNameReading = true;
+};
+
+struct [[nodiscard]] TParseResult {
+    bool Ok = true;          // false: the file could not be opened or read (see Error)
+    bool Cancelled = false;  // the user stopped the load; the sessions read so far stay
+    std::string Error;
+};
+
+// The model name of a header: bytes 6..31 when bytes 6 and 7 are both printable, else bytes 8..31,
+// up to the first zero byte, converted from the ANSI code page to UTF-8.
+std::string GetModelName(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr);
+
+// Moves the name of a header whose name starts two bytes late to where it belongs.
+void FixHeaderName(TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr);
+
+// Stores the identity and limits messages of a smart-battery record in the session. Always answers
+// false: such records are also kept as sensor records.
+bool ParseSmartBattInfo(const TSensorData::TTelemetryData& rec, TTelemetrySession& session);
+
+// The current parser. Replaces the contents of sessions. Never throws for file contents.
+TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress);
+
+// Frees the sessions whose first and last timestamps are equal.
+void PurgeEmptySessions(TSessionList& sessions);
+
+// The load entry: checks its arguments (throws std::invalid_argument with "Invalid file name." or
+// "Sessions list not inititalized."), runs the chosen parser and purges the empty sessions.
+TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, const TParseOptions& options,
+                          IParseProgress* progress);
+
+// The file name without its folder.
+std::string FileNameWithoutFolder(const std::string& path);
