@@ -1,0 +1,60 @@
+// The main window's progress display as the long operations see it, and the logic of its texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Table building, post-processing, scratch-table copies, exports and graph preparation report through
+// this: ShowProgress once (again to change caption and maximum), StepProgress with increasing positions,
+// HideProgress in a clean-up step that also runs on failure (TProgressHider).
+class IProgressDisplay {
+public:
+    virtual ~IProgressDisplay() = default;
+    virtual void ShowProgress(const std::string& caption, int32_t maximum) = 0;
+    virtual void StepProgress(int32_t position) = 0;
+    virtual void HideProgress() = 0;
+};
+
+// Hides the display when the operation's scope ends, however it ends.
+class TProgressHider {
+public:
+    explicit TProgressHider(IProgressDisplay& display) : FDisplay(display) {}
+    TProgressHider(const TProgressHider&) = delete;
+    TProgressHider& operator=(const TProgressHider&) = delete;
+    ~TProgressHider() { FDisplay.HideProgress(); }
+
+private:
+    IProgressDisplay& FDisplay;
+};
+
+// What the display's caption label, percentage label and bar show. The window keeps one, forwards the
+// three calls to it and draws its state.
+class TProgressModel {
+public:
+    static constexpr const char* IdleCaption = "Parsing session data...";
+    static constexpr const char* IdlePercent = "0%";
+
+    // A maximum of 0 is taken as 1; a negative one is kept. Position 0, percentage "0%", shown.
+    void Show(std::string caption, int32_t maximum);
+    // Moves the bar and sets the percentage of the position in the current maximum.
+    void Step(int32_t position);
+    // Back to idle: hidden, idle texts, position 0; the maximum stays.
+    void Hide();
+
+    bool Visible() const { return FVisible; }
+    const std::string& Caption() const { return FCaption; }
+    const std::string& PercentText() const { return FPercent; }
+    int32_t Minimum() const { return 0; }
+    int32_t Maximum() const { return FMaximum; }
+    int32_t Position() const { return FPosition; }
+
+    // position * 100 / maximum rounded to the nearest integer, halves to even, followed by " %".
+    static std::string PercentText(int32_t position, int32_t maximum);
+
+private:
+    bool FVisible = false;
+    std::string FCaption = IdleCaption;
+    std::string FPercent = IdlePercent;
+    int32_t FMaximum = 100;
+    int32_t FPosition = 0;
+};

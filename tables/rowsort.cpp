@@ -1,0 +1,81 @@
+#include "tables/rowsort.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// LSD radix sort of (key, row) pairs on 32-bit keys in three passes of 11 bits; a pass whose digit is
+// the same for every key is skipped. Stable.
+void RadixSort(std::vector<uint32_t>& keys, std::vector<uint32_t>& rows)
+{
+    const size_t n = keys.size();
+    std::vector<uint32_t> keys2(n), rows2(n);
+    constexpr int kBits = 11;
+    constexpr uint32_t kMask = (1u << kBits) - 1;
+    for (int shift = 0; shift < 32; shift += kBits) {
+        std::array<uint32_t, 1u << kBits> count{};
+        for (uint32_t k : keys)
+            ++count[(k >> shift) & kMask];
+        if (count[(keys[0] >> shift) & kMask] == n)
+            continue;
+        uint32_t sum = 0;
+        for (auto& c : count) {
+            uint32_t c0 = c;
+            c = sum;
+            sum += c0;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t d = (keys[i] >> shift) & kMask;
+            uint32_t at = count[d]++;
+            keys2[at] = keys[i];
+            rows2[at] = rows[i];
+        }
+        keys.swap(keys2);
+        rows.swap(rows2);
+    }
+}
+
+// One stable pass by a single column.
+void SortByColumn(std::vector<uint32_t>& rows, const TRowSortKey& key)
+{
+    const TColumn& col = *key.Column;
+    // Nulls apart, in their order, to the front (ascending) or the back (descending).
+    std::vector<uint32_t> values, nulls;
+    values.reserve(rows.size());
+    for (uint32_t r : rows)
+        (col.IsNull(r) ? nulls : values).push_back(r);
+
+    if (!values.empty()) {
+        if (col.Class() == fcString) {
+            std::stable_sort(values.begin(), values.end(), [&](uint32_t a, uint32_t b) {
+                int c = col.Compare(a, b);
+                return key.Descending ? c > 0 : c < 0;
+            });
+        } else {
+            std::vector<uint32_t> keys(values.size());
+            col.FillKeys(values.data(), values.size(), keys.data());
+            if (key.Descending)
+                for (auto& k : keys)
+                    k = ~k;
+            RadixSort(keys, values);
+        }
+    }
+    auto out = rows.begin();
+    if (!key.Descending)
+        out = std::copy(nulls.begin(), nulls.end(), out);
+    out = std::copy(values.begin(), values.end(), out);
+    if (key.Descending)
+        std::copy(nulls.begin(), nulls.end(), out);
+}
+
+}  // namespace
+
+void StableSortRows(std::vector<uint32_t>& rows, std::span<const TRowSortKey> keys)
+{
+    if (rows.size() < 2)
+        return;
+    // Least significant key first; every pass is stable, so earlier keys decide last.
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        SortByColumn(rows, *it);
+}
