@@ -38,6 +38,19 @@ struct Rec {
         b[7 + n] = u >> 8;
         return *this;
     }
+    Rec& le32(int n, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[6 + n + i] = static_cast<uint8_t>(v >> (8 * i));
+        return *this;
+    }
+    Rec& be32(int n, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b[6 + n + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+        return *this;
+    }
+    Rec& id2(uint8_t v) { b[5] = v; return *this; }
 };
 
 class Generator {
@@ -155,13 +168,99 @@ private:
                     .u8(2, Bcd(lat % 100)).u8(3, Bcd(lat / 100 % 100)).u8(4, Bcd(lat / 10000 % 100)).u8(5, Bcd(47))
                     .u8(6, Bcd(lon % 100)).u8(7, Bcd(lon / 100 % 100)).u8(8, Bcd(lon / 10000 % 100)).u8(9, Bcd(8))
                     .u8(10, Bcd(crs % 100)).u8(11, Bcd(crs / 100)).u8(13, 0x01 | 0x02 | 0x08 | 0x10 | 0x20));
+            if (FOpt.AllKinds && i % static_cast<uint32_t>(FOpt.Hz) == 0)
+                OtherKinds(ts, i / static_cast<uint32_t>(FOpt.Hz), phase, volts, amps, rpm);
         }
+    }
+
+    // One record of every other kind of sensor, at second s of the flight.
+    void OtherKinds(uint32_t ts, uint32_t s, double phase, double volts, double amps, double rpm)
+    {
+        std::normal_distribution<double> noise(0.0, 1.0);
+        if (s == 0) {
+            Put(Rec(ts, 0x7C).le32(6, 1767225600u + FClock).le32(10, 0));  // the clock, once a flight
+            FClock += 3600;
+        }
+        Put(Rec(ts, 0x0A).be16(0, std::lround(volts / 3 * 100)).be16(2, std::lround(volts / 3 * 100 - 2))
+                .be16(4, 300 + s).be16(6, 280 + s).u8(13, s % 60 == 30 ? 0x05 : 0));
+        Put(Rec(ts, 0x0B).u8(0, s / 30).u8(1, s % 4).be32(2, 30000 + (s % 7) * 150).be32(6, s * 1000));
+        if (s % 10 == 0) {
+            const char* lines[] = {"Battery OK", "Flaps down", "Gear up", "Timer 5:00"};
+            Rec r(ts, 0x0C);
+            r.u8(0, s / 10 % 4);
+            std::memcpy(r.b.data() + 7, lines[s / 10 % 4], std::strlen(lines[s / 10 % 4]));
+            Put(r);
+        }
+        unsigned egt = 600 + s % 50;
+        Put(Rec(ts, 0x15).u8(0, s < 5 ? 2 : 10).u8(1, Bcd(70)).u8(2, Bcd(40)).u8(3, Bcd(12)).u8(4, Bcd(50))
+                .u8(5, Bcd(0)).u8(6, Bcd(0)).u8(7, Bcd(0)).u8(8, Bcd(12)).u8(9, Bcd(0))
+                .u8(10, Bcd(egt % 100)).u8(11, Bcd(egt / 100)).u8(12, Bcd(0)));
+        unsigned rest = 3000 - s;
+        Put(Rec(ts, 0x19).u8(0, Bcd(20)).u8(1, Bcd(1)).u8(2, Bcd(rest % 100)).u8(3, Bcd(rest / 100 % 100))
+                .u8(4, Bcd(0)).u8(5, Bcd(0)));
+        Put(Rec(ts, 0x18).le16(0, 120).le16(2, std::lround(s * 1.5)).le16(4, 830).le16(6, 110).le16(8, s)
+                .le16(10, 828));
+        Put(Rec(ts, 0x1A).be16(0, std::lround(noise(FRng) * 100)).be16(2, std::lround(noise(FRng) * 100))
+                .be16(4, std::lround(noise(FRng) * 100)).be16(6, 900).be16(8, 850).be16(10, 700));
+        Put(Rec(ts, 0x1B).be16(0, std::lround(noise(FRng) * 50)).be16(2, std::lround(noise(FRng) * 50))
+                .be16(4, std::lround(noise(FRng) * 50)).be16(6, 210).be16(8, -140).be16(10, 380)
+                .be16(12, (s * 36) % 3600));
+        Put(Rec(ts, 0x22).le16(0, s * 3).le16(2, 1500).le16(4, 2500).le16(6, s * 2).le16(8, 1200).le16(10, 2450));
+        Put(Rec(ts, 0x34).le16(0, std::lround(amps * 10)).le16(2, s * 10).le16(4, 300 + s % 40)
+                .le16(6, std::lround(amps * 9)).le16(8, s * 9).le16(10, 310));
+        Put(Rec(ts, 0x36).le16(4, 450).le16(6, 452).le16(8, 0xFFFF).le16(10, 0xFFFF));
+        double cell = volts / 6;
+        Rec lipo(ts, 0x3A);
+        for (int c = 0; c < 6; ++c)
+            lipo.le16(2 * c, std::lround((cell - 0.01 * c) * 100));
+        Put(lipo.be16(12, 2800 + s % 300));
+        Rec lipo14(ts, 0x3F);
+        for (int c = 0; c < 14; ++c)
+            lipo14.u8(c, c < 12 ? static_cast<unsigned>(std::lround(cell * 100)) - 256 : 0xFF);
+        Put(lipo14);
+        // Smart battery 1: identity and limits once, then real-time values and the cell pages.
+        if (s == 0) {
+            Put(Rec(ts, 0x42).u8(0, 0x81).u8(1, 1).u8(2, 6).u8(3, 2).le16(4, 37).le32(6, 0x5A17C0DEu).le32(10, 0x20261212u));
+            Put(Rec(ts, 0x42).u8(0, 0x91).le16(2, 5000).le16(4, 250).le16(6, 3300).le16(8, 3000).le16(10, 4200)
+                    .u8(12, 0xF6).u8(13, 60));
+        }
+        Put(Rec(ts, 0x42).u8(0, 0x01).u8(1, 31).le32(2, static_cast<uint32_t>(amps * 1000)).le16(6, s * 8)
+                .le16(8, std::lround(cell * 1000) - 20).le16(10, std::lround(cell * 1000) + 10));
+        Rec cells(ts, 0x42);
+        cells.u8(0, 0x11).u8(1, 31);
+        for (int c = 0; c < 6; ++c)
+            cells.le16(2 + 2 * c, std::lround(cell * 1000) - c * 3);
+        Put(cells);
+        Put(Rec(ts, 0x50).le16(0, -12).le16(2, 34).le16(4, -56).le16(6, s).le16(8, 2 * s).le16(10, 3 * s).le16(12, 0xFFFF));
+        Put(Rec(ts, 0x52).le16(0, -1).le16(2, 2).le16(4, s).le16(6, 4).le16(8, 5).le32(10, s * 1000));
+        Put(Rec(ts, 0x54).le16(0, -7).le16(2, 7).le16(4, s).le16(6, 8).le16(8, 9).le32(10, static_cast<uint32_t>(-static_cast<int32_t>(s))));
+        Put(Rec(ts, 0x56).le16(0, s).le32(2, static_cast<uint32_t>(-5)).le32(6, s * 10).le32(10, 77));
+        Rec multi(ts, 0x59);
+        for (int c = 0; c < 9; ++c)
+            multi.u8(c, c < 4 ? 120 + c + s % 5 : 0xFF);
+        Put(multi.u8(9, 45).le16(10, static_cast<long>((rpm / 2 - 400) / 4)).u8(12, 47));
+        Put(Rec(ts, 0x71).u8(0, 60 + s % 10).u8(1, 65).u8(2, 100 - s % 3).u8(3, 9).u8(4, s % 2).u8(5, 2).u8(6, 3)
+                .u8(7, 70).u8(8, 99).u8(9, 7));
+        uint64_t switches = (s / 5 % 3) | (uint64_t{2} << 2) | (uint64_t{1} << 8);
+        Rec sw(ts, 0x7A);
+        for (int k = 0; k < 8; ++k)
+            sw.u8(k, static_cast<unsigned>(switches >> (8 * k)));
+        Put(sw.id2(0));
+        Rec sticks(ts, 0x7A);
+        for (int k = 0; k < 7; ++k)
+            sticks.le16(2 * k, std::lround(std::sin(phase * 20 + k) * 1000));
+        Put(sticks.id2(1));
+        Rec pots(ts, 0x7A);
+        for (int k = 0; k < 7; ++k)
+            pots.le16(2 * k, k * 100 - 300);
+        Put(pots.id2(2));
     }
 
     TLogGenOptions FOpt;
     Sink FSink;
     std::mt19937 FRng;
     uint64_t FWritten = 0;
+    uint32_t FClock = 0;
 };
 
 }  // namespace

@@ -10,6 +10,8 @@ struct TLogGenOptions {
     double FlightSeconds = 900;           // length of a flight (each flight varies around it)
     int Hz = 10;                          // samples per second of every sensor
     uint32_t Seed = 1;
+    // Also every other kind of sensor, once a second, so that every table of the viewer fills.
+    bool AllKinds = false;
 };
 
 // Writes the log to a file; throws std::runtime_error when the file cannot be written.

@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     TLogGenOptions opt;
     opt.TargetBytes = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 2) << 20;
     opt.FlightSeconds = 300;
+    opt.AllKinds = true;
     try {
         WriteGeneratedLog(argv[1], opt);
     } catch (const std::exception& e) {
