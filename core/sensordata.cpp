@@ -33,9 +33,16 @@ uint32_t RawToTimestamp(uint32_t raw, uint32_t min, uint16_t updateRate)
 {
     if (raw < min)
         return 0;
-    long double ticks = 10000.0L / (updateRate ? updateRate : 10000);
-    long double v = std::nearbyint(static_cast<long double>(raw - min) / ticks);
-    return v >= 4294967295.0L ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+    const uint64_t d = raw - min;
+    if (updateRate == 10000 || updateRate == 0)
+        return static_cast<uint32_t>(d);  // the ticks are hundredths already
+    // d / (10000 / rate) = d * rate / 10000, exactly, rounded to the nearest, halves to even.
+    const uint64_t num = d * updateRate;
+    uint64_t q = num / 10000;
+    const uint64_t r = num % 10000;
+    if (r > 5000 || (r == 5000 && (q & 1)))
+        ++q;
+    return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(q);
 }
 
 TSensorData::TSensorData(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data)

@@ -123,8 +123,8 @@ void TTableBuilder::Flush()
     const int channels = ChannelCount();
     std::vector<TSensorArray> smoothed;
     smoothed.reserve(FSamples.size());
-    for (const TSensorArray& s : FSamples)
-        smoothed.push_back(SmoothSamples(s, Settings().Apperture, progress));
+    for (int c = 0; c < channels; ++c)
+        smoothed.push_back(SmoothsChannel(c) ? SmoothSamples(FSamples[c], Settings().Apperture, progress) : FSamples[c]);
 
     if (channels == 1) {
         const TSensorArray& s = smoothed[0];

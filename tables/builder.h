@@ -163,6 +163,9 @@ protected:
     virtual void Flush();
     virtual TNum TakeSmoothed(int channel, float value) { (void)channel; return value; }
     virtual TNum MergeStart(int channel) const { (void)channel; return {}; }
+    // Whether the flush smooths a channel; a channel that is not smoothed is merged as buffered (codes
+    // such as alarm bits).
+    virtual bool SmoothsChannel(int channel) const { (void)channel; return true; }
     // Appends one flushed row; the default appends (timestamp, values in channel order).
     virtual void AppendFlushed(uint32_t timestamp, std::span<const TNum> values);
     // Clears the builder's own state (holds, maxima, ...); buffers and gap state are the base's.

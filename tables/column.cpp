@@ -136,7 +136,7 @@ public:
 
     void Clear() override
     {
-        FValues.reset();
+        FValues.clear();  // a table is refilled at every selection: keep the memory
         ClearNulls();
     }
 
@@ -282,6 +282,6 @@ void TColumn::PopNullBit()
 
 void TColumn::ClearNulls()
 {
-    FNulls.reset();
+    FNulls.clear();
     FCount = 0;
 }

@@ -38,6 +38,8 @@ public:
         FData[FSize++] = v;
     }
     void pop_back() { --FSize; }
+    // Empties the array and keeps its memory for the next fill.
+    void clear() { FSize = 0; }
     // Empties the array and gives its memory back.
     void reset()
     {

@@ -58,7 +58,9 @@ void SortByColumn(std::vector<uint32_t>& rows, const TRowSortKey& key)
             if (key.Descending)
                 for (auto& k : keys)
                     k = ~k;
-            RadixSort(keys, values);
+            // Rows mostly arrive in key order (tables indexed by Timestamp): nothing to sort then.
+            if (!std::is_sorted(keys.begin(), keys.end()))
+                RadixSort(keys, values);
         }
     }
     auto out = rows.begin();

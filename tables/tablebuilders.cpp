@@ -10,36 +10,36 @@ TTableBuilders::TTableBuilders(TSensorTables& tables, IProgressDisplay& progress
 {
     // The reset order: every builder is called without a record in this order. Each line registers the
     // builder of a table with the identifiers it takes.
-    // Voltage {0x01}
-    // Current {0x03}
-    // PowerBox {0x0A}
-    // LapTimer {0x0B}
-    // TextGen {0x0C}
-    // AirSpeed {0x11}
-    // Alt {0x12}
-    // Accel {0x14}
-    // Turbine (pairs 0x15 and 0x19; registered without identifiers)
-    // Gps {0x17}
-    // RXPack {0x18}
-    // Gyro {0x1A}
-    // Compass {0x1B}
-    // Esc {0x20}
-    // Fuel {0x22}
-    // FlightPack {0x34}
-    // TankPressure {0x36}
-    // Lipomon {0x3A}
-    // Lipomon14 {0x3F}
-    // Vario {0x40}
-    // SmartBatt {0x42}
-    // User16SU {0x50}
-    // User16SU32U {0x52}
-    // User16SU32S {0x54}
-    // User16U32SU {0x56}
-    // MultiCylinder {0x59}
-    // Crossfire {0x71}
-    // TxInput {0x7A}
-    // Standard {0x7E, 0xFE}
-    // RX {0x7F, 0xFF}
+    Register(MakeVoltageBuilder(FContext), {0x01});
+    Register(MakeCurrentBuilder(FContext), {0x03});
+    Register(MakePowerBoxBuilder(FContext), {0x0A});
+    Register(MakeLapTimerBuilder(FContext), {0x0B});
+    Register(MakeTextGenBuilder(FContext), {0x0C});
+    Register(MakeAirSpeedBuilder(FContext), {0x11});
+    Register(MakeAltBuilder(FContext), {0x12});
+    Register(MakeAccelBuilder(FContext), {0x14});
+    Register(MakeTurbineBuilder(FContext), {});
+    Register(MakeGpsBuilder(FContext), {0x17});
+    Register(MakeRXPackBuilder(FContext), {0x18});
+    Register(MakeGyroBuilder(FContext), {0x1A});
+    Register(MakeCompassBuilder(FContext), {0x1B});
+    Register(MakeEscBuilder(FContext), {0x20});
+    Register(MakeFuelBuilder(FContext), {0x22});
+    Register(MakeFlightPackBuilder(FContext), {0x34});
+    Register(MakeTankPressureBuilder(FContext), {0x36});
+    Register(MakeLipomonBuilder(FContext), {0x3A});
+    Register(MakeLipomon14Builder(FContext), {0x3F});
+    Register(MakeVarioBuilder(FContext), {0x40});
+    Register(MakeSmartBattBuilder(FContext), {0x42});
+    Register(MakeUser16SUBuilder(FContext), {0x50});
+    Register(MakeUser16SU32UBuilder(FContext), {0x52});
+    Register(MakeUser16SU32SBuilder(FContext), {0x54});
+    Register(MakeUser16U32SUBuilder(FContext), {0x56});
+    Register(MakeMultiCylinderBuilder(FContext), {0x59});
+    Register(MakeCrossfireBuilder(FContext), {0x71});
+    Register(MakeTxInputBuilder(FContext), {0x7A});
+    Register(MakeStandardBuilder(FContext), {0x7E, 0xFE});
+    Register(MakeRxBuilder(FContext), {0x7F, 0xFF});
 }
 
 TTableBuilders::~TTableBuilders() = default;

@@ -1,0 +1,279 @@
+// The flight-sensor builders: altimeter, variometer, airspeed, accelerometer, gyro and compass. They share
+// one path: every channel is held in the filtered modes and smoothed and merged in smoothing mode; they
+// differ in their channels, the kind of hold of each channel and a few rules of their own.
+#include "tables/builders.h"
+
+#include "core/sensors.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+namespace {
+
+enum THoldKind : uint8_t {
+    hkHold,        // a value replaces the held one (within the peak window in peak mode, if any)
+    hkMaxOrEqual,  // running maximum, replaced when greater or equal
+    hkMaxStrict,   // running maximum, replaced only when greater
+    hkMinOrEqual,  // running minimum, replaced when smaller or equal
+};
+
+struct TChannelDef {
+    THoldKind Hold = hkHold;
+    bool Integer = false;    // held and appended as an integer
+    float PeakWindow = 0;    // > 0: the peak window of peak mode
+};
+
+constexpr size_t MaxChannels = 7;
+
+// The family's common path. A builder reads its record into one value per channel (field order),
+// applies its every-mode rules and range filters, and hands the values to Put.
+class TFlightBuilder : public TTableBuilder {
+public:
+    TFlightBuilder(TBuildContext& c, std::string_view table, std::initializer_list<TChannelDef> channels)
+        : TTableBuilder(c, table), FDefs(channels), FHeld(channels.size(), 0.0f)
+    {
+        UseChannels(static_cast<int>(FDefs.size()));
+    }
+
+protected:
+    void Put(uint32_t timestamp, std::span<TNum> values)
+    {
+        const size_t n = FDefs.size();
+        std::array<TValue, MaxChannels + 1> row;
+        row[0] = TValue(timestamp);
+        if (Mode() == ppNone) {
+            for (size_t c = 0; c < n; ++c)
+                row[c + 1] = Cell(c, Offset(static_cast<int>(c), values[c]));
+            Append(std::span<const TValue>(row.data(), n + 1));
+            CheckGap(timestamp);
+            return;
+        }
+        bool any = false;
+        for (size_t c = 0; c < n; ++c)
+            any = any || values[c].has_value();
+        if (!any)
+            return;  // dropped
+        if (Mode() == ppSmooth) {
+            // Buffered before any offset: the offset is taken at the flush.
+            BufferTimestamp(timestamp);
+            for (size_t c = 0; c < n; ++c)
+                BufferSample(static_cast<int>(c), timestamp, values[c]);
+            return;
+        }
+        for (size_t c = 0; c < n; ++c) {
+            const TNum v = Offset(static_cast<int>(c), values[c]);
+            float& held = FHeld[c];
+            switch (FDefs[c].Hold) {
+            case hkHold:
+                if (FDefs[c].PeakWindow > 0 && Mode() == ppPeak)
+                    PeakHold(held, v, FDefs[c].PeakWindow);
+                else
+                    Hold(held, v);
+                break;
+            case hkMaxOrEqual: RunningMax(held, v, true); break;
+            case hkMaxStrict: RunningMax(held, v, false); break;
+            case hkMinOrEqual: RunningMin(held, v, true); break;
+            }
+            row[c + 1] = Cell(c, held);
+        }
+        Append(std::span<const TValue>(row.data(), n + 1));
+    }
+
+    // The altitude-zero step of a channel; applied when a value is appended or held, and in smoothing
+    // mode once to each value taken from the smoothed samples.
+    virtual TNum Offset(int channel, TNum v) { (void)channel; return v; }
+
+    TNum TakeSmoothed(int channel, float value) override { return Offset(channel, value); }
+
+    void AppendFlushed(uint32_t timestamp, std::span<const TNum> values) override
+    {
+        std::array<TValue, MaxChannels + 1> row;
+        row[0] = TValue(timestamp);
+        for (size_t c = 0; c < values.size(); ++c)
+            row[c + 1] = Cell(c, values[c]);
+        Append(std::span<const TValue>(row.data(), values.size() + 1));
+    }
+
+    void ClearState() override { std::fill(FHeld.begin(), FHeld.end(), 0.0f); }
+
+private:
+    TValue Cell(size_t channel, const TNum& v) const
+    {
+        if (!v)
+            return {};
+        if (FDefs[channel].Integer)
+            return TValue(static_cast<int32_t>(RoundHalfEven(*v)));
+        return TValue(*v);
+    }
+
+    std::vector<TChannelDef> FDefs;
+    std::vector<float> FHeld;
+};
+
+// A sensor that reports its own maximum: the maximum is hidden until the live values have reached it
+// once; from then on every reported maximum is shown. Compared before any offset.
+struct TReportedMax {
+    float Highest = 0;
+    bool Reached = false;
+
+    void Live(const TNum& v)
+    {
+        if (v && !Reached && *v > Highest)
+            Highest = *v;
+    }
+    void Check(TNum& max)
+    {
+        if (!max || Reached)
+            return;
+        if (*max > Highest)
+            max.reset();
+        else
+            Reached = true;
+    }
+};
+
+class TAltBuilder final : public TFlightBuilder {
+public:
+    explicit TAltBuilder(TBuildContext& c) : TFlightBuilder(c, "vtAlt", {{hkHold}, {hkMaxOrEqual}}) {}
+
+    void Add(const TSensorData& record) override
+    {
+        const auto& r = static_cast<const TAltSensor&>(record);
+        std::array<TNum, 2> v{ToNum(r.GetAlt(Settings().LengthUnits)), {}};
+        FMax.Live(v[0]);
+        v[1] = ToNum(r.GetAltMax(Settings().LengthUnits));
+        FMax.Check(v[1]);
+        Put(record.Timestamp(), v);
+    }
+
+protected:
+    TNum Offset(int channel, TNum v) override
+    {
+        TAltZeroState& z = Context().AltZero;
+        return channel == 0 ? ApplyOffset(v, z.AltOffset, z.AltOffsetUseSensor) : v;
+    }
+    void ClearState() override
+    {
+        TFlightBuilder::ClearState();
+        FMax = {};
+    }
+
+private:
+    TReportedMax FMax;
+};
+
+class TVarioBuilder final : public TFlightBuilder {
+public:
+    explicit TVarioBuilder(TBuildContext& c) : TFlightBuilder(c, "vtVario", {{hkHold}, {hkHold, false, 5}}) {}
+
+    void Add(const TSensorData& record) override
+    {
+        const auto& r = static_cast<const TVarioSensor&>(record);
+        std::array<TNum, 2> v{ToNum(r.GetAlt(Settings().LengthUnits)), ToNum(r.GetClimb(Settings().LengthUnits))};
+        Put(record.Timestamp(), v);
+    }
+
+protected:
+    TNum Offset(int channel, TNum v) override
+    {
+        TAltZeroState& z = Context().AltZero;
+        return channel == 0 ? ApplyOffset(v, z.VarioOffset, z.VarioOffsetUseSensor) : v;
+    }
+};
+
+class TAirSpeedBuilder final : public TFlightBuilder {
+public:
+    explicit TAirSpeedBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtAirSpeed", {{hkHold, true}, {hkMaxOrEqual, true}}) {}
+
+    void Add(const TSensorData& record) override
+    {
+        // Unsigned 16-bit values: exact as floats.
+        const auto& r = static_cast<const TAirSpeedSensor&>(record);
+        std::array<TNum, 2> v{ToNum(r.GetSpeed(Settings().LengthUnits)), {}};
+        FMax.Live(v[0]);
+        v[1] = ToNum(r.GetSpeedMax(Settings().LengthUnits));
+        FMax.Check(v[1]);
+        Put(record.Timestamp(), v);
+    }
+
+protected:
+    void ClearState() override
+    {
+        TFlightBuilder::ClearState();
+        FMax = {};
+    }
+
+private:
+    TReportedMax FMax;
+};
+
+class TAccelBuilder final : public TFlightBuilder {
+public:
+    explicit TAccelBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtAccel",
+                         {{hkHold}, {hkMaxStrict}, {hkHold}, {hkMaxStrict}, {hkHold}, {hkMinOrEqual}, {hkMaxStrict}})
+    {
+    }
+
+    void Add(const TSensorData& record) override
+    {
+        const auto& r = static_cast<const TAccelSensor&>(record);
+        const auto axis = r.Axis();
+        const auto max = r.AxisMax();
+        std::array<TNum, 7> v{ToNum(axis[0]), ToNum(max[0]), ToNum(axis[1]), ToNum(max[1]),
+                              ToNum(axis[2]), ToNum(r.ZMin()), ToNum(max[2])};
+        if (Mode() != ppNone)
+            for (TNum& x : v)
+                if (x && (*x < -40 || *x > 40))
+                    x.reset();
+        Put(record.Timestamp(), v);
+    }
+};
+
+class TGyroBuilder final : public TFlightBuilder {
+public:
+    explicit TGyroBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtGyro", {{hkHold}, {hkHold}, {hkHold}, {hkHold}, {hkHold}, {hkHold}}) {}
+
+    void Add(const TSensorData& record) override
+    {
+        const auto& r = static_cast<const TGyroSensor&>(record);
+        const auto axis = r.Axis();
+        const auto max = r.AxisMax();
+        std::array<TNum, 6> v{ToNum(axis[0]), ToNum(axis[1]), ToNum(axis[2]),
+                              ToNum(max[0]), ToNum(max[1]), ToNum(max[2])};
+        Put(record.Timestamp(), v);
+    }
+};
+
+class TCompassBuilder final : public TFlightBuilder {
+public:
+    explicit TCompassBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtCompass",
+                         {{hkHold}, {hkHold}, {hkHold}, {hkHold, true}, {hkHold, true}, {hkHold, true}, {hkHold}})
+    {
+    }
+
+    void Add(const TSensorData& record) override
+    {
+        // Roll, pitch, yaw and heading are floats; the magnetometer values signed 16-bit integers.
+        const auto& r = static_cast<const TCompassSensor&>(record);
+        const auto axis = r.Axis();
+        const auto mag = r.Mag();
+        std::array<TNum, 7> v{ToNum(axis[0]), ToNum(axis[1]), ToNum(axis[2]),
+                              ToNum(mag[0]),  ToNum(mag[1]),  ToNum(mag[2]), ToNum(r.Heading())};
+        Put(record.Timestamp(), v);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TTableBuilder> MakeAltBuilder(TBuildContext& c) { return std::make_unique<TAltBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeVarioBuilder(TBuildContext& c) { return std::make_unique<TVarioBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeAirSpeedBuilder(TBuildContext& c) { return std::make_unique<TAirSpeedBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeAccelBuilder(TBuildContext& c) { return std::make_unique<TAccelBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeGyroBuilder(TBuildContext& c) { return std::make_unique<TGyroBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeCompassBuilder(TBuildContext& c) { return std::make_unique<TCompassBuilder>(c); }
