@@ -1,7 +1,8 @@
-// Times the current parser on a generated 200 MB log, or reports figures for a given .tlm file.
+// Times a parser on a generated 200 MB log, or reports figures for a given .tlm file.
 //
-//   parse_bench                 generate (once) and parse the benchmark log
+//   parse_bench                 generate (once) and parse the benchmark log with the current parser
 //   parse_bench path/to/x.tlm   parse that file
+//   parse_bench --old [path]    the same with the legacy parser
 #include "benchutil.h"
 #include "loggen.h"
 
@@ -33,8 +34,10 @@ public:
     std::chrono::steady_clock::time_point FLast{};
 };
 
-int Report(const std::string& path, int runs)
+int Report(const std::string& path, int runs, bool useNewParser)
 {
+    TParseOptions options;
+    options.UseNewParser = useNewParser;
     uint64_t fileSize = std::filesystem::file_size(path);
     double best = 1e9;
     std::size_t sessionsCount = 0, records = 0;
@@ -45,7 +48,7 @@ int Report(const std::string& path, int runs)
         uint64_t base = CurrentRss();
         ResetPeakRss();
         TStopwatch sw;
-        TParseResult r = ParseLogFile(path, &sessions, TParseOptions{}, &progress);
+        TParseResult r = ParseLogFile(path, &sessions, options, &progress);
         double s = sw.Seconds();
         if (!r.Ok) {
             std::fprintf(stderr, "%s\n", r.Error.c_str());
@@ -59,6 +62,7 @@ int Report(const std::string& path, int runs)
         if (run == 0)  // later runs reuse memory the allocator kept
             memory = PeakRss() - base;
     }
+    std::printf("parser: %s\n", useNewParser ? "current" : "legacy");
     std::printf("file: %s\n", path.c_str());
     std::printf("file bytes: %llu\n", static_cast<unsigned long long>(fileSize));
     std::printf("sessions: %zu\n", sessionsCount);
@@ -77,15 +81,21 @@ int Report(const std::string& path, int runs)
 int main(int argc, char** argv)
 {
     try {
+        bool useNewParser = true;
+        if (argc > 1 && std::string(argv[1]) == "--old") {
+            useNewParser = false;
+            --argc;
+            ++argv;
+        }
         if (argc > 1)
-            return Report(argv[1], 3);
+            return Report(argv[1], 3, useNewParser);
         auto path = (std::filesystem::temp_directory_path() / "quorlin-bench-200mb.tlm").string();
         TLogGenOptions opt;
         if (!std::filesystem::exists(path) || std::filesystem::file_size(path) < opt.TargetBytes) {
             std::printf("generating %s\n", path.c_str());
             WriteGeneratedLog(path, opt);
         }
-        return Report(path, 3);
+        return Report(path, 3, useNewParser);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

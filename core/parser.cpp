@@ -2,6 +2,7 @@
 
 #include "core/ansi.h"
 #include "core/filereader.h"
+#include "core/parser_internal.h"
 #include "core/sensors.h"
 
 #include <cstring>
@@ -9,45 +10,7 @@
 
 namespace {
 
-constexpr uint32_t Marker = 0xFFFFFFFFu;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-// The values of a session's setup blocks; a type without a block leaves its values at 0.
-struct TSetupValues {
-    uint8_t RpmPoles = 0;
-    uint16_t RpmRatio = 0;
-    uint8_t EscPoles = 0;
-    uint16_t EscRatio = 0;
-    uint8_t GpsAltKind = 0;
-    uint16_t GpsDistance = 0;
-    uint8_t GpsAlarm = 0;
-
-    void Gps(const uint8_t* body)
-    {
-        GpsAltKind = body[2];
-        GpsAlarm = body[5];
-        GpsDistance = Le16(body + 10);
-    }
-    void Esc(const uint8_t* body)
-    {
-        EscPoles = body[2];
-        EscRatio = Le16(body + 20);
-    }
-    void Rpm(const uint8_t* body)
-    {
-        RpmPoles = body[2];
-        RpmRatio = Le16(body + 6);
-    }
-};
+using namespace tlmformat;
 
 // Applies one setup block body; answers false when the block is the header of the next session.
 bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
@@ -71,12 +34,6 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     bool skip = b[2] == 0xFF || b0 >= 0xFA || b1 == 0x7E || b[2] == 0 || b0 == 0x16 || b1 == 0x27;
     return skip;
 }
-
-class TNullProgress final : public IParseProgress {
-public:
-    void Start(uint64_t, const std::string&) override {}
-    bool UpdateProgress(uint64_t) override { return false; }
-};
 
 }  // namespace
 
@@ -143,7 +100,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
     TParseResult result;
     sessions.clear();
     try {
-        TFileReader f(fileName);
+        TFileReader f(fileName, ReadBufferSizeFor(fileName));
         hook.Start(f.Size(), FileNameWithoutFolder(fileName));
         TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
 
@@ -292,7 +249,9 @@ TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, c
         throw std::invalid_argument("Invalid file name.");
     if (!sessions)
         throw std::invalid_argument("Sessions list not inititalized.");
-    TParseResult result = ParseNew(fileName, *sessions, options.FixNameReading, progress);
+    TParseResult result = options.UseNewParser
+                              ? ParseNew(fileName, *sessions, options.FixNameReading, progress)
+                              : ParseOld(fileName, *sessions, options.FixNameReading, progress);
     PurgeEmptySessions(*sessions);
     return result;
 }

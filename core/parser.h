@@ -18,6 +18,7 @@ public:
 };
 
 struct TParseOptions {
+    bool UseNewParser = true;  // false: the legacy parser, for old and damaged logs
     bool FixNameReading = true;
 };
 
@@ -40,6 +41,15 @@ bool ParseSmartBattInfo(const TSensorData::TTelemetryData& rec, TTelemetrySessio
 
 // The current parser. Replaces the contents of sessions. Never throws for file contents.
 TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress);
+
+// The legacy parser, for logs of old firmware and damaged files. Replaces the contents of sessions. It
+// guesses the size of the header and setup blocks, finds the first record by its pattern, carries the
+// setup values and the header over from one session to the next, and starts a new session at a zero
+// word or, unless the file is named "parseme.tlm", at a timestamp above $FFFFFF. A read past the end of
+// the file or a damaged block ends the reading quietly; only a file that cannot be opened or read is a
+// failure. A finished session that PurgeEmptySessions would remove may already be gone on return.
+TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress);
 
 // Frees the sessions whose first and last timestamps are equal.

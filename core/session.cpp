@@ -123,3 +123,49 @@ void TTelemetrySession::SetRtc(uint64_t rtc, uint32_t timestamp)
     FRtcTimestamp = timestamp;
     FRtcSet = true;
 }
+
+namespace {
+
+// The table of a deleted row as one number: identifier, table index, then the Timestamp.
+uint64_t DeletedRowKey(uint8_t tableSensorId, uint8_t tableIndex, uint32_t timestamp)
+{
+    return uint64_t{tableSensorId} << 40 | uint64_t{tableIndex} << 32 | timestamp;
+}
+
+uint8_t TableOfIdentifier(uint8_t id)
+{
+    switch (id) {
+    case 0xFE: return 0x7E;
+    case 0xFF: return 0x7F;
+    case 0x19: return 0x15;
+    default: return id;
+    }
+}
+
+}  // namespace
+
+void TTelemetrySession::AddDeletedRow(uint8_t tableSensorId, uint32_t timestamp, uint8_t tableIndex)
+{
+    TDeletedRow row{TableOfIdentifier(tableSensorId), tableIndex, timestamp};
+    if (FDeletedKeys.insert(DeletedRowKey(row.TableSensorId, row.TableIndex, row.Timestamp)).second)
+        FDeletedRows.push_back(row);
+}
+
+void TTelemetrySession::ClearDeletedRows()
+{
+    FDeletedRows.clear();
+    FDeletedKeys.clear();
+}
+
+bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
+{
+    if (FDeletedKeys.empty())
+        return false;
+    uint8_t id = record.SensorID();
+    if (id == 0x7B || id == 0x7C)
+        return false;
+    uint8_t index = 0;
+    if (id == 0x42 && (record.RawData()[6] & 0x0F) > 0)
+        index = 1;
+    return FDeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
+}

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct TSmartBatteryInfo {
 };
 
 using TSmartBatteryInfos = std::vector<TSmartBatteryInfo>;
+
+// A row the user deleted from one of a session's sensor tables (see TTelemetrySession::AddDeletedRow).
+struct TDeletedRow {
+    uint8_t TableSensorId = 0;  // the sensor identifier of the row's table
+    uint8_t TableIndex = 0;     // 1 for the second smart-battery table, else 0
+    uint32_t Timestamp = 0;     // the row's Timestamp
+};
 
 struct TSessionTime {
     uint32_t Min = 0;
@@ -134,6 +142,28 @@ public:
     void SetGpsSettings(uint8_t altByte, uint16_t distance, uint8_t alarm);
     void SetRtc(uint64_t rtc, uint32_t timestamp);
 
+    // Deleted table rows. Deleting a row from a sensor table leaves the record objects in the session;
+    // the session keeps the row's key instead, and writing the session leaves out exactly the records
+    // that fed that row:
+    //   - a record belongs to the table of its sensor identifier, except that $FE records belong to the
+    //     table of $7E (Standard), $FF records to that of $7F (RX) and $19 records to that of $15
+    //     (turbine); a smart-battery record ($42) belongs to the first smart-battery table (index 0)
+    //     when its battery number is 0 and to the second one (index 1) otherwise;
+    //   - a record is left out when its table and its Timestamp equal those of a deleted row;
+    //   - altitude-zero marks ($7B) and clock records ($7C) have no table and are always kept.
+    // So records of kinds that add no row at that time, records the range filters dropped and the
+    // smart-battery identity and limits messages stay unless a deleted row names their table and time.
+    // Rows are known by their Timestamp alone: where several rows of one table share a Timestamp (the
+    // PowerBox alarm rows) the records go only when the caller adds the key, which it does when the last
+    // row of that table at that Timestamp is deleted. The identifiers $FE, $FF and $19 are taken as the
+    // tables they alias.
+    void AddDeletedRow(uint8_t tableSensorId, uint32_t timestamp, uint8_t tableIndex = 0);
+    const std::vector<TDeletedRow>& DeletedRows() const { return FDeletedRows; }
+    void ClearDeletedRows();
+    bool HasDeletedRows() const { return !FDeletedRows.empty(); }
+    // Whether a deleted row removes the record.
+    bool InDeletedRow(const TSensorData& record) const;
+
 private:
     TSmartBatteryInfo& SmartBattEntry(uint8_t index);
 
@@ -155,6 +185,8 @@ private:
     bool FRtcSet = false;
     uint32_t FRtcTimestamp = 0;
     TSmartBatteryInfos FSmartBatts;
+    std::vector<TDeletedRow> FDeletedRows;
+    std::unordered_set<uint64_t> FDeletedKeys;
 };
 
 using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;

@@ -15,3 +15,6 @@ cmake --build build-asan -j "$jobs"
 # The multi-gigabyte file test already ran above; under the sanitizers it would take minutes.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen QUORLIN_SKIP_HUGE_FILES=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Every parser and the writer under libFuzzer, about a minute per target.
+./scripts/fuzz.sh

@@ -1,0 +1,73 @@
+// Pieces of the .tlm block structure shared by the two parsers.
+#pragma once
+
+#include "core/parser.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+
+namespace tlmformat {
+
+// A 4-byte word of this value starts a header or setup block; a record never carries it as timestamp.
+inline constexpr uint32_t Marker = 0xFFFFFFFFu;
+
+inline uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+inline uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// The values of the setup blocks; a type without a block leaves its values at 0. The methods take the
+// 32-byte block body (after the marker).
+struct TSetupValues {
+    uint8_t RpmPoles = 0;
+    uint16_t RpmRatio = 0;
+    uint8_t EscPoles = 0;
+    uint16_t EscRatio = 0;
+    uint8_t GpsAltKind = 0;
+    uint16_t GpsDistance = 0;
+    uint8_t GpsAlarm = 0;
+
+    void Gps(const uint8_t* body)
+    {
+        GpsAltKind = body[2];
+        GpsAlarm = body[5];
+        GpsDistance = Le16(body + 10);
+    }
+    void Esc(const uint8_t* body)
+    {
+        EscPoles = body[2];
+        EscRatio = Le16(body + 20);
+    }
+    void Rpm(const uint8_t* body)
+    {
+        RpmPoles = body[2];
+        RpmRatio = Le16(body + 6);
+    }
+};
+
+// Read buffer for a log: a megabyte, or less for a smaller file, whose whole buffer would otherwise be
+// allocated and cleared for nothing (a load of many small files, the fuzzers).
+inline std::size_t ReadBufferSizeFor(const std::string& fileName)
+{
+    constexpr std::size_t Largest = std::size_t{1} << 20;
+    struct stat st{};
+    if (::stat(fileName.c_str(), &st) != 0 || st.st_size < 0)
+        return Largest;
+    auto size = static_cast<uint64_t>(st.st_size);
+    return static_cast<std::size_t>(std::clamp<uint64_t>(size + 64, 4096, Largest));
+}
+
+class TNullProgress final : public IParseProgress {
+public:
+    void Start(uint64_t, const std::string&) override {}
+    bool UpdateProgress(uint64_t) override { return false; }
+};
+
+}  // namespace tlmformat

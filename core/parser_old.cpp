@@ -1,0 +1,304 @@
+// The legacy parser: reads logs of old firmware and damaged files.
+//
+// Old logs use setup blocks of 20, 36 or 40 bytes, may have anything between the setup list and the
+// records, and mark the start of a new flight by a zero word or by a jump of the timestamps. The reader
+// therefore guesses the block size from where the markers stand, looks for the first record by its
+// pattern (a timestamp, then an identifier followed by a zero byte), keeps the header and the setup values
+// from one session to the next, and splits sessions inside the records. Reading past the end of the file
+// ends the parse quietly, whatever step it is in.
+#include "core/filereader.h"
+#include "core/parser.h"
+#include "core/parser_internal.h"
+#include "core/sensors.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using namespace tlmformat;
+
+// A read ran past the end of the file: the sessions read so far stay, the parse ends without an error.
+struct TEndOfData {};
+
+class TLegacyParser {
+public:
+    TLegacyParser(TFileReader& file, TSessionList& sessions, bool fixNameReading, bool isParseme,
+                  IParseProgress& hook)
+        : FFile(file), FSessions(sessions), FFixNameReading(fixNameReading), FIsParseme(isParseme), FHook(hook)
+    {
+    }
+
+    // Reads the whole file; answers false when the user cancelled.
+    bool Run()
+    {
+        while (!FFile.AtEnd()) {
+            TStep step = ReadHeader();
+            if (step == TStep::Setup)
+                step = ReadSetupBlocks();
+            if (step == TStep::Cancelled)
+                return false;
+            CreateSession();
+            step = ReadRecords();
+            if (step == TStep::Cancelled)
+                return false;
+            if (step == TStep::End)
+                break;
+        }
+        return true;
+    }
+
+private:
+    enum class TStep { Setup, Session, NextHeader, End, Cancelled };
+
+    bool Cancelled() { return FHook.UpdateProgress(FFile.Position()); }
+
+    // n bytes from the current position, or the end of the parse when the file ends first.
+    const uint8_t* Need(std::size_t n)
+    {
+        const uint8_t* p = FFile.Peek(n);
+        if (!p)
+            throw TEndOfData{};
+        return p;
+    }
+
+    // The header block, whose size tells the size of the setup blocks, then forward to the next marker.
+    TStep ReadHeader()
+    {
+        if (Cancelled())
+            return TStep::Cancelled;
+        std::memcpy(FBlock.data(), Need(36), 36);
+        // A marker 36 bytes on: blocks of 36 bytes. Else 40 bytes on: blocks of 40 bytes. Either way the
+        // header is taken as 36 bytes, and the reading goes on 40 bytes after the block start.
+        std::size_t ahead = 36;
+        if (Le32(Need(40) + 36) != Marker) {
+            if (Le32(Need(44) + 40) == Marker)
+                FStride = 40;
+            ahead = 40;
+        }
+        if (Le32(FBlock.data() + 20) == Marker) {
+            // A marker 20 bytes on: blocks of 20 bytes, and this one was no header.
+            FStride = 20;
+            ahead -= 36;
+        } else {
+            std::memcpy(FHdr.Bytes.data(), FBlock.data() + 4, 32);
+            if (FFixNameReading)
+                FixHeaderName(FHdr);
+        }
+        FFile.Advance(ahead);
+        for (;;) {
+            if (FFile.AtEnd())
+                return TStep::Session;  // a session that stays empty
+            if (Cancelled())
+                return TStep::Cancelled;
+            if (Le32(Need(4)) == Marker)
+                return TStep::Setup;
+            FFile.Advance(4);
+        }
+    }
+
+    // Setup blocks of the guessed size up to the end-of-setup block or the first record.
+    TStep ReadSetupBlocks()
+    {
+        while (!FFile.AtEnd()) {
+            if (Cancelled())
+                return TStep::Cancelled;
+            // Blocks of 20 bytes leave the rest of the buffer as the previous block left it.
+            std::memcpy(FBlock.data(), Need(FStride), FStride);
+            FFile.Advance(FStride);
+            const uint8_t* body = FBlock.data() + 4;
+            if (body[0] == body[1]) {
+                switch (body[0]) {
+                case 0x7E:
+                case 0xFE: FSetup.Rpm(body); break;
+                case 0x20: FSetup.Esc(body); break;
+                case 0x16: FSetup.Gps(body); break;
+                case 0x17: return TStep::Session;  // the records follow directly
+                default: break;
+                }
+            }
+            // Look for the next marker or for the first record: a non-zero timestamp followed by a
+            // non-zero identifier and a zero secondary identifier. Zero words are skipped.
+            while (!FFile.AtEnd()) {
+                if (Cancelled())
+                    return TStep::Cancelled;
+                uint32_t w = Le32(Need(4));
+                if (w == Marker)
+                    break;
+                if (w == 0) {
+                    FFile.Advance(4);
+                    continue;
+                }
+                std::memcpy(FBlock.data(), Need(8) + 4, 4);
+                if (IsRecordStart())
+                    break;
+                FFile.Advance(8);
+            }
+            if (IsRecordStart())
+                return TStep::Session;
+        }
+        return TStep::Session;
+    }
+
+    bool IsRecordStart() const { return FBlock[0] != 0 && FBlock[1] == 0; }
+
+    // A session from the current header, with the setup values read so far in the file.
+    void CreateSession()
+    {
+        if (FPrevHdr.UpdateRate() == 0)
+            FPrevHdr = FHdr;
+        if (FHdr.UpdateRate() == 0)
+            FHdr = FPrevHdr;  // a header without a rate takes the last good one whole
+        TTelemetrySession& s = AppendSession();
+        FPrevHdr = FHdr;
+        s.SetEscPolesAndRatio(FSetup.EscPoles, FSetup.EscRatio);
+        s.SetPolesAndRatio(FSetup.RpmPoles, FSetup.RpmRatio);
+        s.SetGpsSettings(FSetup.GpsAltKind, FSetup.GpsDistance, FSetup.GpsAlarm);
+        FGpsHeld = false;
+    }
+
+    // A new session inside the records: same header, no setup values; a held GPS record stays held.
+    void StartNewSession()
+    {
+        FSession->SetTime({FMin, FMax});
+        AppendSession();
+    }
+
+    TTelemetrySession& AppendSession()
+    {
+        // The session before is finished. When the purge would remove it (no record widened its time
+        // range), it goes now: a damaged file can split into millions of such sessions.
+        if (FSession && FSession->Time().Min == FSession->Time().Max)
+            FSessions.pop_back();
+        if (!FNameValid || FNameHdr.Bytes != FHdr.Bytes) {
+            FNameValid = true;
+            FNameHdr = FHdr;
+            FName = GetModelName(FHdr);
+        }
+        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(), FName,
+                                                                FHdr.ModelType(), FHdr.UpdateRate()));
+        FSession = FSessions.back().get();
+        FMin = 0;
+        FMax = 0;
+        return *FSession;
+    }
+
+    TStep ReadRecords()
+    {
+        while (!FFile.AtEnd()) {
+            if (Cancelled())
+                return TStep::Cancelled;
+            uint32_t w = Le32(Need(4));
+            if (w == 0) {
+                FFile.Advance(4);  // a separator, not part of a record
+                StartNewSession();
+                continue;
+            }
+            if (w == Marker) {
+                FSession->SetTime({FMin, FMax});
+                return TStep::NextHeader;
+            }
+            if (w > 0xFFFFFF && !FIsParseme)
+                StartNewSession();
+            if (FMin == 0 || w < FMin)
+                FMin = w;
+            if (FMax == 0 || w > FMax)
+                FMax = w;
+            FSession->SetTime({FMin, FMax});
+
+            uint64_t pos = FFile.Position();
+            TSensorData::TTelemetryData rec;
+            std::memcpy(rec.data(), Need(20), 20);
+            FFile.Advance(20);
+            AddRecord(rec, pos);
+        }
+        return TStep::End;
+    }
+
+    // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by.
+    void AddRecord(const TSensorData::TTelemetryData& rec, uint64_t pos)
+    {
+        TTelemetrySession& s = *FSession;
+        TSensorData* sensor = nullptr;
+        if (rec[4] == 0x17) {
+            FGps = rec;
+            FGpsOffset = pos;
+            FGpsHeld = true;
+            return;
+        }
+        if (rec[4] == 0x16 && FGpsHeld) {
+            FGpsHeld = false;
+            sensor = TSensorData::CreateSensor(s, FGpsOffset, FGps);
+            // A held record whose byte 5 names another kind makes a record of that kind, without position.
+            if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
+                gps->SetPosData(rec, pos);
+        } else {
+            ParseSmartBattInfo(rec, s);
+            sensor = TSensorData::CreateSensor(s, pos, rec);
+        }
+        if (sensor) {
+            if (sensor->Validate())
+                s.Add(sensor);
+            else
+                s.FreeRecord(sensor);
+        }
+    }
+
+    TFileReader& FFile;
+    TSessionList& FSessions;
+    const bool FFixNameReading;
+    const bool FIsParseme;
+    IParseProgress& FHook;
+
+    // Kept for the whole file.
+    std::array<uint8_t, 40> FBlock{};  // the block buffer; reads of fewer bytes keep its tail
+    std::size_t FStride = 36;
+    TSetupValues FSetup;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER FPrevHdr;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER FNameHdr;  // the header FName was made from
+    std::string FName;
+    bool FNameValid = false;
+
+    // Per session.
+    TTelemetrySession* FSession = nullptr;
+    uint32_t FMin = 0;
+    uint32_t FMax = 0;
+    bool FGpsHeld = false;
+    TSensorData::TTelemetryData FGps{};
+    uint64_t FGpsOffset = 0;
+};
+
+bool IsParsemeFile(const std::string& fileName)
+{
+    std::string name = FileNameWithoutFolder(fileName);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name == "parseme.tlm";
+}
+
+}  // namespace
+
+TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress)
+{
+    TNullProgress noProgress;
+    IParseProgress& hook = progress ? *progress : noProgress;
+    TParseResult result;
+    sessions.clear();
+    try {
+        TFileReader f(fileName, ReadBufferSizeFor(fileName));
+        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
+        TLegacyParser parser(f, sessions, fixNameReading, IsParsemeFile(fileName), hook);
+        try {
+            result.Cancelled = !parser.Run();
+        } catch (const TEndOfData&) {
+            // The file ended inside a block or record: what was read stays.
+        }
+    } catch (const TLogFileError& e) {
+        result.Ok = false;
+        result.Error = e.what();
+    }
+    return result;
+}

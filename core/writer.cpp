@@ -1,0 +1,260 @@
+#include "core/writer.h"
+
+#include "core/sensors.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t FlushBytes = std::size_t{1} << 20;
+
+std::string SysError(const std::string& what, const std::string& name, int err)
+{
+    return what + " \"" + name + "\": " + std::strerror(err);
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutBlock(std::vector<uint8_t>& out, const uint8_t* body)
+{
+    const uint8_t marker[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    out.insert(out.end(), marker, marker + 4);
+    out.insert(out.end(), body, body + 32);
+}
+
+// A record of identifier 0 that carries only a timestamp (start and end of a session).
+void PutTimeRecord(std::vector<uint8_t>& out, uint32_t timestamp)
+{
+    uint8_t r[20] = {};
+    PutLe32(r, timestamp);
+    out.insert(out.end(), r, r + 20);
+}
+
+// The target file, written under a temporary name in its folder and renamed over it when complete.
+// Without Commit the temporary file is removed.
+class TReplacingFile {
+public:
+    explicit TReplacingFile(const std::string& target) : FTarget(target)
+    {
+        static std::atomic<unsigned> counter{0};
+        int err = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            FTemp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+            FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            err = errno;
+            if (FFd >= 0 || err != EEXIST)
+                break;
+        }
+        if (FFd < 0)
+            throw TLogWriteError(SysError("Cannot create file", target, err));
+        // A replaced file keeps its permissions.
+        struct stat st{};
+        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            (void)::fchmod(FFd, st.st_mode & 07777);
+    }
+
+    ~TReplacingFile()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        if (!FCommitted)
+            ::unlink(FTemp.c_str());
+    }
+
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    void Write(const uint8_t* p, std::size_t n)
+    {
+        while (n > 0) {
+            ssize_t done = ::write(FFd, p, n);
+            if (done < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
+            }
+            p += done;
+            n -= static_cast<std::size_t>(done);
+        }
+    }
+
+    void Commit()
+    {
+        if (::fsync(FFd) != 0)
+            throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
+        int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0)
+            throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
+        if (::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+            throw TLogWriteError(SysError("Cannot replace file", FTarget, errno));
+        FCommitted = true;
+        // Make the new name durable too; a folder that cannot be synced changes nothing for the caller.
+        std::string dir = ".";
+        auto slash = FTarget.find_last_of('/');
+        if (slash != std::string::npos)
+            dir = slash == 0 ? "/" : FTarget.substr(0, slash);
+        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            (void)::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+
+private:
+    std::string FTarget;
+    std::string FTemp;
+    int FFd = -1;
+    bool FCommitted = false;
+};
+
+// Collects the blocks and hands them to the file a megabyte at a time.
+class TTlmFileWriter {
+public:
+    explicit TTlmFileWriter(const std::string& target) : FFile(target) { FBuf.reserve(FlushBytes + 256); }
+
+    std::vector<uint8_t>& Buffer() { return FBuf; }
+    void MaybeFlush()
+    {
+        if (FBuf.size() >= FlushBytes)
+            Flush();
+    }
+    void Finish()
+    {
+        Flush();
+        FFile.Commit();
+    }
+
+private:
+    void Flush()
+    {
+        FFile.Write(FBuf.data(), FBuf.size());
+        FBuf.clear();
+    }
+
+    TReplacingFile FFile;
+    std::vector<uint8_t> FBuf;
+};
+
+template <class F>
+TWriteResult Guarded(F&& write)
+{
+    TWriteResult result;
+    try {
+        write();
+    } catch (const TLogWriteError& e) {
+        result.Ok = false;
+        result.Error = e.what();
+    }
+    return result;
+}
+
+}  // namespace
+
+void WriteTlmSessionHeader(std::vector<uint8_t>& out, const TTelemetrySession& s)
+{
+    PutBlock(out, s.Hdr().Bytes.data());
+
+    uint8_t rpm[32] = {0x7E, 0x7E, s.Poles()};
+    rpm[6] = static_cast<uint8_t>(s.RatioRaw());
+    rpm[7] = static_cast<uint8_t>(s.RatioRaw() >> 8);
+    PutBlock(out, rpm);
+
+    uint8_t esc[32] = {0x20, 0x20, s.PolesESC()};
+    esc[20] = static_cast<uint8_t>(s.RatioESCRaw());
+    esc[21] = static_cast<uint8_t>(s.RatioESCRaw() >> 8);
+    PutBlock(out, esc);
+
+    const TGPSSettings& g = s.GpsSettings();
+    uint8_t gps[32] = {0x16, 0x16, static_cast<uint8_t>(g.AltitudeKind == akMSL ? 0 : 1)};
+    gps[5] = g.Alarm;
+    gps[10] = static_cast<uint8_t>(g.Distance);
+    gps[11] = static_cast<uint8_t>(g.Distance >> 8);
+    PutBlock(out, gps);
+
+    const uint8_t end[32] = {0x17, 0x17};
+    PutBlock(out, end);
+
+    PutTimeRecord(out, s.Time().Min);
+}
+
+void WriteTlmRecord(std::vector<uint8_t>& out, const TSensorData& record)
+{
+    const TSensorData::TTelemetryData& raw = record.RawData();
+    uint8_t id = record.SensorID();
+    uint8_t r[20];
+    std::memcpy(r, raw.data(), 4);
+    r[4] = id;  // also when the identifier stood in byte 5
+    r[5] = id == 0x7A ? raw[5] : 0;
+    std::memcpy(r + 6, raw.data() + 6, 14);
+    out.insert(out.end(), r, r + 20);
+    if (id == 0x17) {
+        if (auto* gps = dynamic_cast<const TGPSSensor*>(&record)) {
+            const TSensorData::TTelemetryData& pos = gps->PosRawData();
+            std::memcpy(r, pos.data(), 4);
+            r[4] = 0x16;
+            r[5] = 0;
+            std::memcpy(r + 6, pos.data() + 6, 14);
+            out.insert(out.end(), r, r + 20);
+        }
+    }
+}
+
+void WriteTlmSessionEnd(std::vector<uint8_t>& out, const TTelemetrySession& session)
+{
+    PutTimeRecord(out, session.Time().Max);
+}
+
+TWriteResult ExportAllSessionsToTlm(const std::string& fileName, const TSessionList& sessions,
+                                    IWriteProgress* progress)
+{
+    return Guarded([&] {
+        TTlmFileWriter w(fileName);
+        std::vector<uint8_t>& out = w.Buffer();
+        uint64_t last = sessions.empty() ? 0 : sessions.size() - 1;
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            const TTelemetrySession& s = *sessions[i];
+            if (progress)
+                progress->Step(i, last);
+            WriteTlmSessionHeader(out, s);
+            for (const TSensorData* r : s.Data()) {
+                WriteTlmRecord(out, *r);
+                w.MaybeFlush();
+            }
+            WriteTlmSessionEnd(out, s);
+        }
+        w.Finish();
+    });
+}
+
+TWriteResult ExportSessionToTlm(const std::string& fileName, const TTelemetrySession& session,
+                                IWriteProgress* progress)
+{
+    return Guarded([&] {
+        TTlmFileWriter w(fileName);
+        std::vector<uint8_t>& out = w.Buffer();
+        WriteTlmSessionHeader(out, session);
+        const auto& data = session.Data();
+        uint64_t last = data.empty() ? 0 : data.size() - 1;
+        bool filter = session.HasDeletedRows();
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (progress)
+                progress->Step(i, last);
+            if (filter && session.InDeletedRow(*data[i]))
+                continue;
+            WriteTlmRecord(out, *data[i]);
+            w.MaybeFlush();
+        }
+        WriteTlmSessionEnd(out, session);
+        w.Finish();
+    });
+}

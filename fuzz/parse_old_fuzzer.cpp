@@ -1,0 +1,22 @@
+// The legacy parser on any bytes, under an ordinary name and under "parseme.tlm" (which keeps large
+// timestamps in one session): no crash, no read outside a buffer, no hang, no leak, never a failure.
+#include "fuzzfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    static TFuzzFile plain("fuzz.tlm");
+    static TFuzzFile parseme("parseme.tlm");
+    for (TFuzzFile* file : {&plain, &parseme}) {
+        const std::string& path = file->Write(data, size);
+        TSessionList sessions;
+        TParseOptions options;
+        options.UseNewParser = false;
+        options.FixNameReading = file == &plain;
+        TCheckingProgress progress;
+        TParseResult r = ParseLogFile(path, &sessions, options, &progress);
+        if (!r.Ok || r.Cancelled)
+            TFuzzFile::Fail("parse failed:", r.Error);
+        TouchSessions(sessions);
+    }
+    return 0;
+}
