@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quorlin needs to build and test, when they are missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev)
+pkgs=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev
+      qt6-base-dev qt6-base-dev-tools libgl-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,147 @@
+// The main window's files: opening (Open button, dropped files), loading, closing, the sessions list.
+#include "app/mainwindow.h"
+
+#include "app/commandline.h"
+#include "app/progressdialog.h"
+#include "app/selectparser.h"
+#include "app/splash.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+void TfmMain::btOpenClick()
+{
+    AskSaveSession(SelectedSessionRow());
+    TOpenDialogOptions options;
+    options.Title = QStringLiteral("Open Velmoran Telemetry File");
+    options.Filter = QStringLiteral("Velmoran Telemetry Files (*.tlm)");
+    options.DefaultSuffix = QStringLiteral("tlm");
+    if (std::optional<QString> fileName = FFileDialogs.GetOpenFileName(options))
+        OpenFile(*fileName);
+}
+
+void TfmMain::OpenFile(const QString& fileName)
+{
+    const TOpenFileCheck check = CheckOpenFileName(fileName);
+    if (check != TOpenFileCheck::Ok) {
+        FMessages.Error(OpenFileCheckText(check));
+        return;
+    }
+    if (!FSettings.DoNotAsk) {
+        // During start-up the dialog stands over the splash window.
+        QWidget* owner = fmSplash ? static_cast<QWidget*>(fmSplash) : this;
+        std::optional<TParserChoice> choice = TfmSelectParser::Ask(owner, fileName, FSettings.UseNewParser);
+        if (!choice)
+            return;
+        FSettings.UseNewParser = choice->UseNewParser;
+        FSettings.DoNotAsk = choice->DoNotAsk;
+    }
+    LoadFile(fileName);
+}
+
+void TfmMain::LoadFile(const QString& fileName)
+{
+    CloseFile();
+    if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
+                                      FMessages, this))
+        return;
+    laFileName->setText(ExtractFileName(fileName));
+    FFullFileName = QFileInfo(fileName).absoluteFilePath();
+    FillSessionsList();
+    ShowStatusImage(FSessions.empty() ? 0 : 1);
+}
+
+void TfmMain::CloseFile()
+{
+    FSessions.clear();
+    ClearSessionsList();
+    laFileName->clear();
+    FFullFileName.clear();
+    EnableDataControls(false);
+    ShowStatusImage(0);
+    // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close
+    // a file that the user starts has asked the save question before.
+    FSessionChanged = false;
+}
+
+void TfmMain::DropFiles(const QStringList& fileNames)
+{
+    if (fileNames.isEmpty())
+        return;
+    if (fileNames.size() > 1) {
+        FMessages.Warning(QStringLiteral("Too many files."));
+        return;
+    }
+    AskSaveSession(SelectedSessionRow());
+    OpenFile(fileNames.constFirst());
+}
+
+void TfmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* event)
+{
+    QStringList fileNames;
+    for (const QUrl& url : event->mimeData()->urls())
+        fileNames.append(url.toLocalFile());
+    event->acceptProposedAction();
+    // Opened once the drop has finished, so the program the files came from is not kept waiting by the
+    // dialogs of the load.
+    QTimer::singleShot(0, this, [this, fileNames] { DropFiles(fileNames); });
+}
+
+int TfmMain::SelectedSessionRow() const
+{
+    const QModelIndexList rows = lvSessions->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TfmMain::FillSessionsList()
+{
+    EnableDataControls(false);
+    if (FSessions.empty()) {
+        FMessages.Information(QStringLiteral("No sessions were found."));
+        return;
+    }
+    for (std::size_t i = 0; i < FSessions.size(); ++i) {
+        auto* number = new QStandardItem(QString::number(i + 1));
+        auto* model = new QStandardItem(QString::fromStdString(FSessions[i]->ModelName()));
+        FSessionsModel->appendRow({number, model});
+    }
+}
+
+void TfmMain::ClearSessionsList()
+{
+    FSessionsModel->removeRows(0, FSessionsModel->rowCount());
+}
+
+void TfmMain::AskSaveSession(int row)
+{
+    if (row < 0 || !FSessionChanged)
+        return;
+    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
+        ExportData(row);
+    FSessionChanged = false;
+}
+
+void TfmMain::ExportData(int /*row*/)
+{
+    // Writing a changed session back to a ".tlm" file comes with the session export; until then no
+    // command changes a session, so nothing reaches here.
+}
+
+void TfmMain::EnableDataControls(bool enabled)
+{
+    cbCombine->setEnabled(enabled);
+}

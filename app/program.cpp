@@ -1,0 +1,75 @@
+#include "app/program.h"
+
+#include "app/appversion.h"
+#include "app/mainwindow.h"
+#include "app/qtservices.h"
+#include "app/splash.h"
+#include "platform/filesettingsstore.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// An error nobody handled ends the event that raised it in an error box; the program goes on.
+class TApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(activeModalWidget() ? activeModalWidget() : activeWindow(),
+                                  QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void SplashDelay(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+}
+
+int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
+{
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorlin"));
+    QApplication::setApplicationVersion(GetAppVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
+
+    TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
+    if (!store.LoadError().empty())
+        std::fprintf(stderr, "quorlin: %s; the settings start from their defaults\n", store.LoadError().c_str());
+    TQtMessageService messages;
+    TQtFileDialogService fileDialogs;
+    TDesktopFileTypeRegistrar fileTypes;
+
+    fmSplash = new TfmSplash;
+    fmSplash->show();
+    fmSplash->repaint();
+    QCoreApplication::processEvents();
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    TfmMain main(TMainServices{store, messages, fileDialogs, fileTypes}, arguments);
+    if (!main.OpeningFile()) {
+        SplashDelay(options.SplashRounds);
+        FreeSplash();
+    }
+    main.ShowAsPlaced();
+    if (options.Shown)
+        options.Shown(main);
+    return QApplication::exec();
+}

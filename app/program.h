@@ -1,0 +1,19 @@
+// The program block: the application object, the splash window, the main window and the message loop.
+#pragma once
+
+#include <functional>
+
+class TfmMain;
+
+struct TProgramOptions {
+    // Rounds of SplashDelay when no file is opened at start-up.
+    int SplashRounds = 255;
+    // Called with the main window right after it was shown, before the message loop runs.
+    std::function<void(TfmMain&)> Shown;
+};
+
+// Keeps the splash window up: rounds of a 10 ms sleep, each followed by the pending window messages.
+void SplashDelay(int rounds = 255);
+
+// Runs the program until the main window closes; answers the process's exit code.
+int ProgramMain(int& argc, char** argv, const TProgramOptions& options = {});

@@ -1,0 +1,65 @@
+#include "app/qtservices.h"
+
+#include "platform/fileassoc.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+// Boxes and dialogs stand over the window the user is working in.
+QWidget* DialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+void TQtMessageService::Error(const QString& text)
+{
+    QMessageBox::critical(DialogParent(), QStringLiteral("Error"), text);
+}
+
+void TQtMessageService::Warning(const QString& text)
+{
+    QMessageBox::warning(DialogParent(), QStringLiteral("Warning"), text);
+}
+
+void TQtMessageService::Information(const QString& text)
+{
+    QMessageBox::information(DialogParent(), QStringLiteral("Information"), text);
+}
+
+bool TQtMessageService::Question(const QString& text)
+{
+    return QMessageBox::question(DialogParent(), QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<QString> TQtFileDialogService::GetOpenFileName(const TOpenDialogOptions& options)
+{
+    QFileDialog dialog(DialogParent(), options.Title, QString(), options.Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(options.DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void TDesktopFileTypeRegistrar::Register(bool noStore)
+{
+    std::string executable = CurrentExecutablePath();
+    if (executable.empty())
+        return;
+    // A file that cannot be written or a refresh that fails is skipped without a message box; the
+    // reason goes to the error output.
+    const TFileTypeResult result = RegisterFileType(TFileTypeTarget::FromEnvironment(), executable, noStore);
+    for (const std::string& error : result.Errors)
+        std::fprintf(stderr, "quorlin: file-type registration: %s\n", error.c_str());
+}

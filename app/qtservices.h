@@ -1,0 +1,23 @@
+// The program's services: Qt message boxes and open dialog, and the desktop file-type registration.
+#pragma once
+
+#include "app/services.h"
+
+class TQtMessageService final : public IMessageService {
+public:
+    void Error(const QString& text) override;
+    void Warning(const QString& text) override;
+    void Information(const QString& text) override;
+    bool Question(const QString& text) override;
+};
+
+class TQtFileDialogService final : public IFileDialogService {
+public:
+    std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) override;
+};
+
+// The shared-mime-info type and the desktop entry under $XDG_DATA_HOME, for the running executable.
+class TDesktopFileTypeRegistrar final : public IFileTypeRegistrar {
+public:
+    void Register(bool noStore) override;
+};

@@ -1,0 +1,180 @@
+// Test doubles of the program's services, temporary folders, and a way to answer modal dialogs.
+#pragma once
+
+#include "app/mainwindow.h"
+#include "app/services.h"
+#include "platform/memorysettingsstore.h"
+#include "support/tlmwriter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+struct TMessage {
+    std::string Kind;  // "error", "warning", "information", "question"
+    QString Text;
+    friend bool operator==(const TMessage&, const TMessage&) = default;
+};
+
+class TRecordingMessages final : public IMessageService {
+public:
+    void Error(const QString& text) override { Log.push_back({"error", text}); }
+    void Warning(const QString& text) override { Log.push_back({"warning", text}); }
+    void Information(const QString& text) override { Log.push_back({"information", text}); }
+    bool Question(const QString& text) override
+    {
+        Log.push_back({"question", text});
+        if (Answers.empty())
+            return false;
+        bool answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    std::vector<TMessage> Log;
+    std::deque<bool> Answers;  // Yes (true) or No for the next questions; No when empty
+};
+
+class TScriptedFileDialog final : public IFileDialogService {
+public:
+    std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) override
+    {
+        Asked.push_back(options);
+        return Answer;
+    }
+    std::optional<QString> Answer;
+    std::vector<TOpenDialogOptions> Asked;
+};
+
+class TRecordingRegistrar final : public IFileTypeRegistrar {
+public:
+    void Register(bool noStore) override { Calls.push_back(noStore); }
+    std::vector<bool> Calls;  // the noStore of each registration
+};
+
+// The services of a main window under test, with a settings store in memory.
+struct TServices {
+    TMemorySettingsStore Store;
+    TRecordingMessages Messages;
+    TScriptedFileDialog FileDialogs;
+    TRecordingRegistrar FileTypes;
+
+    TMainServices Main() { return {Store, Messages, FileDialogs, FileTypes}; }
+};
+
+// Sets environment variables for a test's lifetime and puts the old values back.
+class TEnvOverride {
+public:
+    TEnvOverride(const char* name, const QByteArray& value) : FName(name), FHad(qEnvironmentVariableIsSet(name))
+    {
+        FOld = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~TEnvOverride()
+    {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TEnvOverride(const TEnvOverride&) = delete;
+    TEnvOverride& operator=(const TEnvOverride&) = delete;
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// A log file of `sessions` sessions of `records` voltage records each, models "Model 1", "Model 2", ...
+inline tlmtest::TlmWriter MakeLog(int sessions, int records)
+{
+    tlmtest::TlmWriter w;
+    for (int s = 0; s < sessions; ++s) {
+        tlmtest::Header h;
+        h.name = "Model " + std::to_string(s + 1);
+        w.header(h).endSetup();
+        for (int r = 0; r < records; ++r)
+            w.record(static_cast<uint32_t>(100 + r * 10), 0x01, tlmtest::Payload().be16(0, 500));
+    }
+    return w;
+}
+
+// A folder for a test's files, removed afterwards.
+class TFiles {
+public:
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+    QString Write(const QString& name, const tlmtest::TlmWriter& log) const
+    {
+        QString path = Path(name);
+        QFileInfo(path).dir().mkpath(QStringLiteral("."));
+        log.save(path.toStdString());
+        return path;
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Runs action on the next modal window whose objectName is name, as soon as it is up. The action must
+// close the window. Seen() tells whether the window came within timeoutMs.
+class TModalAnswer {
+public:
+    TModalAnswer(const QString& name, std::function<void(QWidget*)> action, int timeoutMs = 10000)
+        : FState(std::make_unique<State>())
+    {
+        State* state = FState.get();
+        state->Timer.setInterval(2);
+        state->Clock.start();
+        QObject::connect(&state->Timer, &QTimer::timeout, [state, name, action, timeoutMs] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == name) {
+                state->Timer.stop();
+                state->Seen = true;
+                state->Parent = modal->parentWidget();
+                action(modal);
+            } else if (state->Clock.elapsed() > timeoutMs) {
+                state->Timer.stop();
+            }
+        });
+        state->Timer.start();
+    }
+    bool Seen() const { return FState->Seen; }
+    // The window the modal one stood over.
+    QWidget* Parent() const { return FState->Parent; }
+
+private:
+    struct State {
+        QTimer Timer;
+        QElapsedTimer Clock;
+        bool Seen = false;
+        QWidget* Parent = nullptr;
+    };
+    std::unique_ptr<State> FState;
+};
+
+// Clicks the named button of a window; fails the test when there is none.
+inline void Click(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+}
+
+}  // namespace apptest

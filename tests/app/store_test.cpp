@@ -1,0 +1,154 @@
+// Start-up against the program's real stores: the settings file under $XDG_CONFIG_HOME and the
+// file-type registration under $XDG_DATA_HOME, both in temporary folders.
+#include "app/appsettings.h"
+#include "app/qtservices.h"
+#include "apptestutil.h"
+#include "platform/fileassoc.h"
+#include "platform/filesettingsstore.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+const std::string Root(SettingsKey);
+
+class RealStores : public ::testing::Test {
+protected:
+    RealStores()
+        : FConfig("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("config")))),
+          FData("XDG_DATA_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("data"))))
+    {
+    }
+
+    // One run of the program's main window on the settings file, from start to shut-down.
+    void Run(const QStringList& arguments, const std::function<void(TfmMain&)>& during = {})
+    {
+        TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
+        ASSERT_TRUE(store.LoadError().empty()) << store.LoadError();
+        {
+            TMainServices services{store, Messages, FileDialogs, FileTypes};
+            TfmMain w(services, arguments);
+            if (during)
+                during(w);
+        }
+        ASSERT_TRUE(store.Flush()) << store.FlushError();
+    }
+
+    // A fresh look at the settings file.
+    std::unique_ptr<TFileSettingsStore> Reread()
+    {
+        return std::make_unique<TFileSettingsStore>(TFileSettingsStore::DefaultFileName());
+    }
+
+    static std::vector<std::string> ValueNames(TSettingsStore& store, const std::string& key)
+    {
+        if (!store.OpenKey(key, false))
+            return {};
+        std::vector<std::string> names = store.GetValueNames();
+        store.CloseKey();
+        return names;
+    }
+    static std::vector<std::string> KeyNames(TSettingsStore& store, const std::string& key)
+    {
+        if (!store.OpenKey(key, false))
+            return {};
+        std::vector<std::string> names = store.GetKeyNames();
+        store.CloseKey();
+        return names;
+    }
+
+    QTemporaryDir FDir;
+    TEnvOverride FConfig;
+    TEnvOverride FData;
+    TRecordingMessages Messages;
+    TScriptedFileDialog FileDialogs;
+    TRecordingRegistrar FileTypes;
+};
+
+}  // namespace
+
+TEST_F(RealStores, SettingsSurviveARestart)
+{
+    Run({}, [](TfmMain& w) {
+        w.Settings().TempUnits = tuFahrenheit;
+        w.Settings().DoNotAsk = true;
+        w.resize(800, 640);
+    });
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(TFileSettingsStore::DefaultFileName())));
+    Run({}, [](TfmMain& w) {
+        EXPECT_EQ(w.Settings().TempUnits, tuFahrenheit);
+        EXPECT_TRUE(w.Settings().DoNotAsk);
+        EXPECT_EQ(w.size(), QSize(800, 640));
+    });
+}
+
+TEST_F(RealStores, ResetDeletesEverythingAndWritesTheDefaultsAgain)
+{
+    Run({}, [](TfmMain& w) { w.Settings().TempUnits = tuFahrenheit; });
+    {
+        TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
+        TAppSettings::SaveWarnings(store, "Ext", {1, 2, 3, 4, 5, 6, 7, true});
+        ASSERT_TRUE(store.OpenKey(Root + "\\GraphZoom", true));
+        store.WriteInteger("X", 1);
+        store.CloseKey();
+        ASSERT_TRUE(store.Flush());
+    }
+    Run({QStringLiteral("/reset")}, [](TfmMain& w) { EXPECT_EQ(w.Settings().TempUnits, tuCelcius); });
+    auto store = Reread();
+    EXPECT_EQ(KeyNames(*store, Root), std::vector<std::string>{"fmMain"});
+    EXPECT_EQ(ValueNames(*store, Root).size(), 14u);
+    ASSERT_TRUE(store->OpenKey(Root, false));
+    EXPECT_EQ(store->ReadInteger("TempUnits"), 0);
+    store->CloseKey();
+}
+
+TEST_F(RealStores, ResetWithStorageOffKeepsStorageOffForLaterStarts)
+{
+    Run({}, [](TfmMain& w) { w.Settings().TempUnits = tuFahrenheit; });
+    Run({QStringLiteral("-reset"), QStringLiteral("/nostore")});
+    {
+        auto store = Reread();
+        EXPECT_EQ(ValueNames(*store, Root), std::vector<std::string>{"NoStore"});
+        EXPECT_EQ(KeyNames(*store, Root), std::vector<std::string>{"fmMain"}) << "the placement is still written";
+    }
+    FileTypes.Calls.clear();
+    Run({}, [](TfmMain& w) {
+        EXPECT_TRUE(w.Settings().NoStore);
+        w.Settings().TempUnits = tuFahrenheit;
+    });
+    EXPECT_EQ(FileTypes.Calls, std::vector<bool>{true});
+    auto store = Reread();
+    EXPECT_EQ(ValueNames(*store, Root), std::vector<std::string>{"NoStore"}) << "nothing written with storage off";
+
+    // A reset without the switch ends it.
+    Run({QStringLiteral("/reset")});
+    Run({}, [](TfmMain& w) { EXPECT_FALSE(w.Settings().NoStore); });
+}
+
+TEST_F(RealStores, RegistrationFilesInTheDataFolder)
+{
+    const QString data = FDir.filePath(QStringLiteral("data"));
+    const std::string exe = CurrentExecutablePath();
+    ASSERT_FALSE(exe.empty());
+    TDesktopFileTypeRegistrar registrar;
+
+    registrar.Register(false);
+    QFile mime(data + QLatin1String("/") + QLatin1String(MimePackageFile.data(), MimePackageFile.size()));
+    QFile desktop(data + QLatin1String("/") + QLatin1String(DesktopEntryFile.data(), DesktopEntryFile.size()));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QByteArray mimeText = mime.readAll();
+    EXPECT_TRUE(mimeText.contains("<comment>Velmoran Telemetry Log Files</comment>"));
+    EXPECT_TRUE(mimeText.contains("<glob pattern=\"*.tlm\"/>"));
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(desktop.readAll().contains(QByteArray("\nExec=\"" + QByteArray::fromStdString(exe) + "\" %f\n")));
+    desktop.close();
+
+    registrar.Register(true);  // rewritten at every start
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        desktop.readAll().contains(QByteArray("\nExec=\"" + QByteArray::fromStdString(exe) + "\" /nostore %f\n")));
+}
