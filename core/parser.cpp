@@ -95,20 +95,14 @@ bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession&
 TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    TNullProgress noProgress;
-    IParseProgress& hook = progress ? *progress : noProgress;
-    TParseResult result;
-    sessions.clear();
-    try {
-        TFileReader f(fileName, ReadBufferSizeFor(fileName));
-        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
+    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
         TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
 
         while (!f.AtEnd()) {
             // Header, or a file that begins straight with records.
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
-                return result;
+                return;
             }
             if (f.BytesLeft() < 20)
                 break;
@@ -134,7 +128,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
             while (marker) {
                 if (hook.UpdateProgress(f.Position())) {
                     result.Cancelled = true;
-                    return result;
+                    return;
                 }
                 if (f.BytesLeft() < 20)
                     break;
@@ -160,7 +154,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
 
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
-                return result;
+                return;
             }
             auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(),
                                                              GetModelName(hdr), hdr.ModelType(), hdr.UpdateRate());
@@ -179,7 +173,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
             while (!f.AtEnd()) {
                 if (hook.UpdateProgress(f.Position())) {
                     result.Cancelled = true;
-                    return result;
+                    return;
                 }
                 if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
                     stop = true;
@@ -228,11 +222,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
                 break;
         }
         hook.UpdateProgress(f.Size());
-    } catch (const TLogFileError& e) {
-        result.Ok = false;
-        result.Error = e.what();
-    }
-    return result;
+    });
 }
 
 void PurgeEmptySessions(TSessionList& sessions)

@@ -1,6 +1,7 @@
 // Pieces of the .tlm block structure shared by the two parsers.
 #pragma once
 
+#include "core/filereader.h"
 #include "core/parser.h"
 
 #include <algorithm>
@@ -69,5 +70,26 @@ public:
     void Start(uint64_t, const std::string&) override {}
     bool UpdateProgress(uint64_t) override { return false; }
 };
+
+// The frame of both parsers: empties the list, opens the file, announces it to the progress hook and
+// runs body (TFileReader&, IParseProgress&, TParseResult&); a file that cannot be opened or read ends
+// as a failure with its message, the sessions read so far staying in the list.
+template <class Body>
+TParseResult RunParser(const std::string& fileName, TSessionList& sessions, IParseProgress* progress, Body body)
+{
+    TNullProgress noProgress;
+    IParseProgress& hook = progress ? *progress : noProgress;
+    TParseResult result;
+    sessions.clear();
+    try {
+        TFileReader f(fileName, ReadBufferSizeFor(fileName));
+        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
+        body(f, hook, result);
+    } catch (const TLogFileError& e) {
+        result.Ok = false;
+        result.Error = e.what();
+    }
+    return result;
+}
 
 }  // namespace tlmformat

@@ -283,22 +283,12 @@ bool IsParsemeFile(const std::string& fileName)
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    TNullProgress noProgress;
-    IParseProgress& hook = progress ? *progress : noProgress;
-    TParseResult result;
-    sessions.clear();
-    try {
-        TFileReader f(fileName, ReadBufferSizeFor(fileName));
-        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
+    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
         TLegacyParser parser(f, sessions, fixNameReading, IsParsemeFile(fileName), hook);
         try {
             result.Cancelled = !parser.Run();
         } catch (const TEndOfData&) {
             // The file ended inside a block or record: what was read stays.
         }
-    } catch (const TLogFileError& e) {
-        result.Ok = false;
-        result.Error = e.what();
-    }
-    return result;
+    });
 }

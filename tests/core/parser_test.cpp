@@ -1,6 +1,6 @@
 #include "core/parser.h"
 #include "core/sensors.h"
-#include "support/tlmwriter.h"
+#include "support/parsetest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,48 +15,11 @@ using namespace tlmtest;
 
 namespace {
 
-class RecordingProgress : public IParseProgress {
-public:
-    void Start(uint64_t size, const std::string& name) override
-    {
-        max = size;
-        fileName = name;
-    }
-    bool UpdateProgress(uint64_t position) override
-    {
-        positions.push_back(position);
-        return cancelAfter >= 0 && static_cast<long>(positions.size()) > cancelAfter;
-    }
-    uint64_t max = 0;
-    std::string fileName;
-    std::vector<uint64_t> positions;
-    long cancelAfter = -1;
-};
-
-struct Loaded {
-    TSessionList sessions;
-    TParseResult result;
-};
-
 Loaded Load(const TlmWriter& w, bool fixNameReading = true, IParseProgress* progress = nullptr)
 {
-    TempFile f;
-    w.save(f.path());
-    Loaded l;
     TParseOptions options;
     options.FixNameReading = fixNameReading;
-    l.result = ParseLogFile(f.path(), &l.sessions, options, progress);
-    return l;
-}
-
-Payload GpsStats(uint8_t sats = 0x09)
-{
-    return Payload().u8(6, sats);
-}
-
-Payload GpsPos()
-{
-    return Payload().u8(5, 0x47).u8(9, 0x08).u8(13, 0x01 | 0x02 | 0x08);
+    return LoadBytes(w, options, "log.tlm", progress);
 }
 
 }  // namespace
