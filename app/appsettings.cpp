@@ -4,27 +4,6 @@
 
 namespace {
 
-// Opens a key for one operation and closes it again on every way out.
-class TKeyScope {
-public:
-    TKeyScope(TSettingsStore& store, std::string_view path, bool canCreate)
-        : FStore(store), FOpen(store.OpenKey(path, canCreate))
-    {
-    }
-    ~TKeyScope()
-    {
-        if (FOpen)
-            FStore.CloseKey();
-    }
-    TKeyScope(const TKeyScope&) = delete;
-    TKeyScope& operator=(const TKeyScope&) = delete;
-    bool Open() const { return FOpen; }
-
-private:
-    TSettingsStore& FStore;
-    bool FOpen;
-};
-
 // An integer within [lo, hi]; std::nullopt when missing, of another kind or out of range.
 std::optional<int32_t> ReadInRange(const TSettingsStore& store, std::string_view name, int32_t lo, int32_t hi)
 {

@@ -2,15 +2,18 @@
 
 #include "app/commandline.h"
 #include "app/placement.h"
+#include "app/sensorpages.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -58,7 +61,10 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     : FStore(services.Store),
       FMessages(services.Messages),
       FFileDialogs(services.FileDialogs),
-      FFileTypes(services.FileTypes)
+      FFileTypes(services.FileTypes),
+      FTables(std::make_unique<TSensorTables>()),
+      FBuilders(std::make_unique<TTableBuilders>(*FTables, *this)),
+      FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
 {
     BuildLayout();
     FormCreate(arguments);
@@ -95,26 +101,70 @@ void TfmMain::BuildLayout()
     ProgressBar->setTextVisible(false);
     ProgressBar->setMaximumHeight(12);
 
-    FSessionsModel = new QStandardItemModel(0, 2, this);
-    FSessionsModel->setHorizontalHeaderLabels({QStringLiteral("Session #"), QStringLiteral("Model Name")});
+    cbExportAll = Named(new QCheckBox(QStringLiteral("Export all sessions"), central), "cbExportAll");
+    cbExportAll->setToolTip(QStringLiteral("Export all sessions into single CSV file"));
+    btGraphData = Named(new QPushButton(QStringLiteral("Graph Data"), central), "btGraphData");
+    btGraphData->setToolTip(QStringLiteral("Graph selected data"));
+    btExport = Named(new QPushButton(QStringLiteral("Export"), central), "btExport");
+    btExport->setToolTip(QStringLiteral("Export selected data into a CSV, TLM or a KML file"));
+
+    FSessionsModel = new QStandardItemModel(0, SessionColumnCount, this);
     lvSessions = Named(new QTreeView(central), "lvSessions");
     lvSessions->setModel(FSessionsModel);
-    lvSessions->setRootIsDecorated(false);
+    lvSessions->setRootIsDecorated(true);
+    lvSessions->setItemsExpandable(true);
     lvSessions->setUniformRowHeights(true);
     lvSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvSessions->setSelectionMode(QAbstractItemView::SingleSelection);
     lvSessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSessions->header()->setSectionsClickable(false);
-    lvSessions->setColumnWidth(0, 70);
-    lvSessions->setColumnWidth(1, 150);
+    lvSessions->header()->setStretchLastSection(false);
+    for (int c = 0; c < SessionColumnCount; ++c) {
+        auto* header = new QStandardItem(QString::fromLatin1(SessionColumns[c].Caption));
+        header->setTextAlignment(SessionColumns[c].RightAligned ? Qt::AlignRight | Qt::AlignVCenter
+                                                                : Qt::AlignLeft | Qt::AlignVCenter);
+        FSessionsModel->setHorizontalHeaderItem(c, header);
+        lvSessions->setColumnWidth(c, SessionColumns[c].Width);
+    }
+    // The selection stays visible when the list loses focus.
+    QPalette pal = lvSessions->palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    lvSessions->setPalette(pal);
+
+    pmSessions = Named(new QMenu(lvSessions), "pmSessions");
+    auto sessionsItem = [this](const char* name, const char* caption, const char* hint, QKeySequence key) {
+        QAction* a = Named(new QAction(QString::fromLatin1(caption), lvSessions), name);
+        a->setToolTip(QString::fromLatin1(hint));
+        a->setStatusTip(QString::fromLatin1(hint));
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        pmSessions->addAction(a);
+        lvSessions->addAction(a);
+        return a;
+    };
+    miSessionsChangePolesandRatio =
+        sessionsItem("miSessionsChangePolesandRatio", "Change Poles and Ratio", "Change poles and ratio", {});
+    miSessionsDeleteSession =
+        sessionsItem("miSessionsDeleteSession", "Delete session", "Delete selected session", QKeySequence::Delete);
+    miSessionsExport = sessionsItem("miSessionsExport", "Export", "Export selected session", QKeySequence(Qt::CTRL | Qt::Key_S));
+    lvSessions->setContextMenuPolicy(Qt::CustomContextMenu);
+
     PageControl = Named(new QTabWidget(central), "PageControl");
+    FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, [this] { return SelectedSession(); }, this);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
     fileLine->addWidget(laFile);
     fileLine->addWidget(laFileName, 1);
     file->addLayout(fileLine);
-    file->addWidget(cbCombine);
+    auto* dataLine = new QHBoxLayout;
+    dataLine->addWidget(cbCombine);
+    dataLine->addWidget(cbExportAll);
+    dataLine->addWidget(btGraphData);
+    dataLine->addWidget(btExport);
+    dataLine->addStretch(1);
+    file->addLayout(dataLine);
     auto* progress = new QVBoxLayout;
     progress->addWidget(laParsing);
     progress->addWidget(laParsingProgress);
@@ -138,6 +188,27 @@ void TfmMain::BuildLayout()
     layout->addWidget(split, 1);
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
+    connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
+    connect(cbCombine, &QCheckBox::clicked, this, &TfmMain::cbCombineClick);
+    connect(cbExportAll, &QCheckBox::clicked, this, &TfmMain::cbExportAllClick);
+    connect(lvSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfmMain::SessionsSelectionChanged);
+    connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        pmSessionsPopup();
+        pmSessions->popup(lvSessions->viewport()->mapToGlobal(at));
+    });
+    // The enabled states hold while the menu is up; a shortcut checks its command's condition itself.
+    connect(pmSessions, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : pmSessions->actions())
+            a->setEnabled(true);
+    });
+    connect(miSessionsChangePolesandRatio, &QAction::triggered, this, &TfmMain::miSessionsChangePolesandRatioClick);
+    connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
+    connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
+    connect(FPages, &TSensorPages::PagesChanged, this, [this] {
+        UpdateGraphButton();
+        UpdateMixCheckBox();
+    });
 }
 
 void TfmMain::FormCreate(const QStringList& arguments)
@@ -164,6 +235,13 @@ void TfmMain::FormCreate(const QStringList& arguments)
         LoadMainPlacement();
     setAcceptDrops(true);
 
+    // The pages were bound to their tables when the window was made; their design captions become the
+    // stored defaults, then the unit captions apply, and the (empty) default width set is stored.
+    FFieldSettings->WriteDefaultCaptions();
+    UpdateTempCaptions(*FTables, FSettings.TempUnits);
+    UpdateLengthCaptions(*FTables, FSettings.LengthUnits);
+    FPages->SaveAllColumnWidths(true);
+
     if (!commandLine.FileName.isEmpty()) {
         FOpeningFile = true;
         try {
@@ -182,7 +260,9 @@ void TfmMain::FormDestroy()
     setAcceptDrops(false);
     FSettings.MixGraph = cbCombine->isChecked();
     FSettings.SaveSettings(FStore);
+    FPages->SaveAllColumnWidths(false);
     SaveMainPlacement();
+    FPages->SavePagesVisibility();
     CloseFile();
     if (!FStore.Flush())
         std::fprintf(stderr, "quorlin: the settings could not be saved\n");
@@ -237,8 +317,9 @@ void TfmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// Progress display. Table building steps once per record; the window draws a step only when the
-// percentage changes or a thirtieth of a second has passed, so stepping costs next to nothing.
+// Progress display. Table building steps once per record; the texts and the bar change only when the
+// percentage does, and the window draws them at most thirty times a second (and at 100 %), so
+// stepping costs next to nothing and a short operation is not slowed down by its own display.
 void TfmMain::ShowProgress(const std::string& caption, int32_t maximum)
 {
     FProgress.Show(caption, maximum);
@@ -251,12 +332,14 @@ void TfmMain::StepProgress(int32_t position)
 {
     const int32_t maximum = FProgress.Maximum() == 0 ? 1 : FProgress.Maximum();
     const int percent = static_cast<int>(RoundHalfEven(static_cast<double>(int64_t{position} * 100) / maximum));
-    if (percent == FShownPercent && FProgressClock.elapsed() < 33)
+    if (percent == FShownPercent)
         return;
     FProgress.Step(position);
     FShownPercent = percent;
-    FProgressClock.restart();
     ApplyProgress();
+    if (FProgressClock.elapsed() < 33 && percent < 100)
+        return;
+    FProgressClock.restart();
     // Drawn at once, while the operation still holds the thread; no other window message runs.
     const QRect area = laParsing->geometry().united(laParsingProgress->geometry()).united(ProgressBar->geometry());
     centralWidget()->repaint(area);
@@ -274,8 +357,12 @@ void TfmMain::ApplyProgress()
     laParsing->setVisible(FProgress.Visible());
     laParsingProgress->setText(QString::fromStdString(FProgress.PercentText()));
     laParsingProgress->setVisible(FProgress.Visible());
+    // A progress bar draws a visible change at once (and with it everything else waiting to be drawn);
+    // here it is drawn with the labels, as often as StepProgress says.
+    ProgressBar->setUpdatesEnabled(false);
     ProgressBar->setRange(FProgress.Minimum(), FProgress.Maximum());
     ProgressBar->setValue(FProgress.Position());
+    ProgressBar->setUpdatesEnabled(true);
 }
 
 void TfmMain::ShowStatusImage(int index)

@@ -1,23 +1,37 @@
-// The main window: opens logs (Open button, a dropped file, the command line), lists their sessions,
-// keeps the settings and shows the progress of long operations.
+// The main window: opens logs (Open button, a dropped file, the command line), lists their sessions
+// grouped by model, builds the selected session's tables and shows them on the sensor pages, keeps the
+// settings and shows the progress of long operations.
 #pragma once
 
 #include "app/appsettings.h"
+#include "app/columns.h"
+#include "app/datacontrols.h"
 #include "app/services.h"
+#include "app/sessionslist.h"
 #include "core/session.h"
 #include "tables/progress.h"
+#include "tables/sensortables.h"
+#include "tables/tablebuilders.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
+class QAction;
 class QCheckBox;
+class QItemSelection;
 class QLabel;
+class QMenu;
+class QModelIndex;
 class QProgressBar;
 class QPushButton;
+class QStandardItem;
 class QStandardItemModel;
 class QTabWidget;
 class QTreeView;
+class TSensorPages;
 
 struct TMainServices {
     TSettingsStore& Store;
@@ -67,10 +81,35 @@ public:
     bool SessionChanged() const { return FSessionChanged; }
     // Set when rows of the selected session were deleted.
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
-    // The row of the sessions list that is selected; -1 when none.
+    // The row of the sessions list that is selected; -1 when none. Row i stands for session i.
     int SelectedSessionRow() const;
+    // Selects row i of the sessions list as a click does (-1 clears the selection).
+    void SelectSessionRow(int row);
+    int SessionRowCount() const;
+    // The six cells of row i of the sessions list.
+    QStringList SessionRowTexts(int row) const;
     int StatusImageIndex() const { return FStatusImageIndex; }
     const TProgressModel& Progress() const { return FProgress; }
+
+    // The sensor pages with their lists and tables.
+    TSensorPages& Pages() { return *FPages; }
+
+    // How clock times are shown in the durations (the system's zone and the user's formats).
+    void SetClockFormat(const TClockFormat& format) { FClockFormat = format; }
+    // Rewrites the duration cell of every row (after a change of the time zone).
+    void UpdateSessionDurations();
+    // Rebuilds the selected session's tables: it is left (save question, widths and field settings
+    // stored) and selected again. Without a selected row only the pages are cleared.
+    void RefreshSession();
+
+    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
+    QMenu* SessionsMenu() const { return pmSessions; }
+    void pmSessionsPopup();
+    void miSessionsChangePolesandRatioClick();
+    void miSessionsDeleteSessionClick();
+    void miSessionsExportClick();
+    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
+    void btExportClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // the save question; the window always closes
@@ -87,10 +126,36 @@ private:
     void SaveMainPlacement();
 
     void FillSessionsList();
+    void AddSessionItem(QStandardItem* group, int row);
     void ClearSessionsList();
+    void ReloadSessionsList();
+    void ClearAltZeros();
+    void SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    QModelIndex SessionIndex(int row) const;
+    int SessionRowOf(const QModelIndex& index) const;
+    const TTelemetrySession* SelectedSession() const;
+    // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
+    void lvSessionsSelectItem(int row, bool selected);
+    void SaveModelFields(int row);
     void AskSaveSession(int row);
-    void ExportData(int row);
+
+    // Exports a session (row) or, from the Export button (row -1), the selected one or all of them as a
+    // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
+    // Answers whether a file was written.
+    bool ExportData(int row, bool single = false);
+    bool ExportTlm(const QString& fileName, int row, bool single);
+
+    // Data controls and their enabling rules.
+    TDataControls ReadDataControls() const;
+    TDataContext DataContext() const;
+    void WriteDataControls(const TDataControls& c);
     void EnableDataControls(bool enabled);
+    void UpdateGraphButton();
+    void UpdateMixCheckBox();
+    void cbCombineClick();
+    void cbExportAllClick();
+    void lvSessionsChange();
+
     void ShowStatusImage(int index);
     void ApplyProgress();
 
@@ -112,10 +177,20 @@ private:
     int FShownPercent = 0;
     QElapsedTimer FProgressClock;
 
+    std::unique_ptr<TSensorTables> FTables;
+    std::unique_ptr<TTableBuilders> FBuilders;
+    std::unique_ptr<TFieldSettings> FFieldSettings;
+    TSensorPages* FPages = nullptr;
+    TClockFormat FClockFormat;
+    bool FFillingSessions = false;  // the list's rows change: no selection handling
+
     QPushButton* btOpen;
     QLabel* laFile;
     QLabel* laFileName;
     QCheckBox* cbCombine;
+    QCheckBox* cbExportAll;
+    QPushButton* btGraphData;
+    QPushButton* btExport;
     QLabel* laParsing;
     QLabel* laParsingProgress;
     QLabel* Image;
@@ -123,4 +198,8 @@ private:
     QTreeView* lvSessions;
     QStandardItemModel* FSessionsModel;
     QTabWidget* PageControl;
+    QMenu* pmSessions;
+    QAction* miSessionsChangePolesandRatio;
+    QAction* miSessionsDeleteSession;
+    QAction* miSessionsExport;
 };

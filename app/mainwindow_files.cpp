@@ -1,9 +1,10 @@
-// The main window's files: opening (Open button, dropped files), loading, closing, the sessions list.
+// The main window's files: opening (Open button, dropped files), loading, closing.
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
 #include "app/progressdialog.h"
 #include "app/selectparser.h"
+#include "app/sensorpages.h"
 #include "app/splash.h"
 
 #include <QCheckBox>
@@ -12,9 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QStandardItemModel>
 #include <QTimer>
-#include <QTreeView>
 #include <QUrl>
 
 void TfmMain::btOpenClick()
@@ -61,12 +60,17 @@ void TfmMain::LoadFile(const QString& fileName)
 
 void TfmMain::CloseFile()
 {
+    const int row = SelectedSessionRow();
+    if (row >= 0)
+        SaveModelFields(row);
     FSessions.clear();
     ClearSessionsList();
+    ClearAltZeros();
     laFileName->clear();
     FFullFileName.clear();
     EnableDataControls(false);
     ShowStatusImage(0);
+    FPages->ClearPages();
     // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close
     // a file that the user starts has asked the save question before.
     FSessionChanged = false;
@@ -99,49 +103,4 @@ void TfmMain::dropEvent(QDropEvent* event)
     // Opened once the drop has finished, so the program the files came from is not kept waiting by the
     // dialogs of the load.
     QTimer::singleShot(0, this, [this, fileNames] { DropFiles(fileNames); });
-}
-
-int TfmMain::SelectedSessionRow() const
-{
-    const QModelIndexList rows = lvSessions->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
-}
-
-void TfmMain::FillSessionsList()
-{
-    EnableDataControls(false);
-    if (FSessions.empty()) {
-        FMessages.Information(QStringLiteral("No sessions were found."));
-        return;
-    }
-    for (std::size_t i = 0; i < FSessions.size(); ++i) {
-        auto* number = new QStandardItem(QString::number(i + 1));
-        auto* model = new QStandardItem(QString::fromStdString(FSessions[i]->ModelName()));
-        FSessionsModel->appendRow({number, model});
-    }
-}
-
-void TfmMain::ClearSessionsList()
-{
-    FSessionsModel->removeRows(0, FSessionsModel->rowCount());
-}
-
-void TfmMain::AskSaveSession(int row)
-{
-    if (row < 0 || !FSessionChanged)
-        return;
-    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
-        ExportData(row);
-    FSessionChanged = false;
-}
-
-void TfmMain::ExportData(int /*row*/)
-{
-    // Writing a changed session back to a ".tlm" file comes with the session export; until then no
-    // command changes a session, so nothing reaches here.
-}
-
-void TfmMain::EnableDataControls(bool enabled)
-{
-    cbCombine->setEnabled(enabled);
 }

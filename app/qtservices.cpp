@@ -52,6 +52,17 @@ std::optional<QString> TQtFileDialogService::GetOpenFileName(const TOpenDialogOp
     return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> TQtFileDialogService::GetSaveFileName(const TOpenDialogOptions& options)
+{
+    QFileDialog dialog(DialogParent(), options.Title, QString(), options.Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(options.DefaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 void TDesktopFileTypeRegistrar::Register(bool noStore)
 {
     std::string executable = CurrentExecutablePath();

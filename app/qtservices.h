@@ -1,4 +1,4 @@
-// The program's services: Qt message boxes and open dialog, and the desktop file-type registration.
+// The program's services: Qt message boxes, open and save dialogs, and the desktop file-type registration.
 #pragma once
 
 #include "app/services.h"
@@ -14,6 +14,7 @@ public:
 class TQtFileDialogService final : public IFileDialogService {
 public:
     std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) override;
+    std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) override;
 };
 
 // The shared-mime-info type and the desktop entry under $XDG_DATA_HOME, for the running executable.

@@ -1,4 +1,4 @@
-// What the windows ask of the desktop: message boxes, the open dialog and the file-type registration.
+// What the windows ask of the desktop: message boxes, the open and save dialogs and the file-type registration.
 // The program uses the Qt implementations (qtservices.h); tests give recording doubles.
 #pragma once
 
@@ -28,6 +28,8 @@ public:
     virtual ~IFileDialogService() = default;
     // The full name of the file the user picked; std::nullopt when the dialog was cancelled.
     virtual std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) = 0;
+    // The full name of the file to write; the dialog asks before an existing file is overwritten.
+    virtual std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) = 0;
 };
 
 // Registers the ".tlm" file type with the desktop so that opening such a file starts this program.

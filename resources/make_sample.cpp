@@ -1,5 +1,6 @@
 // Writes the sample log that the run command opens: make_resource_sample out.tlm
-// A few flights of about four minutes of several models, every sensor kind at 10 samples a second.
+// A few flights of about four minutes of several models: the usual sensors at 10 samples a second and
+// every other kind once a second.
 #include "loggen.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     options.TargetBytes = 3u << 20;
     options.FlightSeconds = 240;
     options.Seed = 7;
+    options.AllKinds = true;  // every sensor kind, so that every page of the viewer fills
     try {
         WriteGeneratedLog(argv[1], options);
     } catch (const std::exception& e) {

@@ -19,11 +19,18 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Texts in test messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace apptest {
 
@@ -58,8 +65,15 @@ public:
         Asked.push_back(options);
         return Answer;
     }
+    std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) override
+    {
+        SaveAsked.push_back(options);
+        return SaveAnswer;
+    }
     std::optional<QString> Answer;
     std::vector<TOpenDialogOptions> Asked;
+    std::optional<QString> SaveAnswer;  // the save dialog's answer; cancelled when empty
+    std::vector<TOpenDialogOptions> SaveAsked;
 };
 
 class TRecordingRegistrar final : public IFileTypeRegistrar {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -71,16 +72,14 @@ QString LabelText(QWidget* w, const char* name)
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-int SessionRows(QWidget* w)
+int SessionRows(TfmMain* w)
 {
-    return Find<QTreeView>(w, "lvSessions")->model()->rowCount();
+    return w->SessionRowCount();
 }
 
-void SelectRow(QWidget* w, int row)
+void SelectRow(TfmMain* w, int row)
 {
-    auto* view = Find<QTreeView>(w, "lvSessions");
-    view->selectionModel()->select(view->model()->index(row, 0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->SelectSessionRow(row);
 }
 
 // Drags files onto the window and drops them, as the desktop delivers it, then lets the window act.
@@ -455,10 +454,12 @@ TEST_F(MainWindow, ClosingTheWindowAsksOnceAndCloses)
     SelectRow(w.get(), 0);
     w->SetSessionChanged(true);
     Services.Messages.Answers = {true};
+    Services.FileDialogs.SaveAnswer = Files.Path("saved.tlm");
     EXPECT_TRUE(w->close());
     EXPECT_EQ(Services.Messages.Log,
               (std::vector<TMessage>{{"question", "The session has been changed. Would you like to save it?"}}));
     EXPECT_FALSE(w->SessionChanged());
+    EXPECT_TRUE(QFileInfo::exists(Files.Path("saved.tlm")));
     // Without a change nothing is asked.
     Services.Messages.Log.clear();
     w->show();
@@ -505,8 +506,9 @@ TEST_F(MainWindow, ProgressDisplay)
     EXPECT_FALSE(bar->isHidden());
 }
 
-// Steps within one percent are not drawn again; the texts stay right.
-TEST_F(MainWindow, ProgressStepsAreDrawnOncePerPercent)
+// The display draws at most a few dozen times a second, and when it reaches 100 %; its texts and bar
+// follow every change of the percentage.
+TEST_F(MainWindow, ProgressStepsAreDrawnAFewDozenTimesASecond)
 {
     struct TPaintCounter : QObject {
         int Paints = 0;
@@ -520,17 +522,25 @@ TEST_F(MainWindow, ProgressStepsAreDrawnOncePerPercent)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     auto* percent = Find<QLabel>(w.get(), "laParsingProgress");
+    auto* bar = Find<QProgressBar>(w.get(), "ProgressBar");
     w->ShowProgress("Parsing session data...", 1000000);
     QCoreApplication::processEvents();
     percent->installEventFilter(&counter);
-    for (int32_t i = 0; i <= 1000000; ++i)
+    QElapsedTimer clock;
+    clock.start();
+    for (int32_t i = 0; i <= 1000000; ++i) {
         w->StepProgress(i);
+        if (i == 500000) {
+            EXPECT_EQ(percent->text(), QStringLiteral("50 %"));
+            EXPECT_GE(bar->value(), 495000);
+        }
+    }
+    const qint64 ms = clock.elapsed();
     percent->removeEventFilter(&counter);
     EXPECT_EQ(percent->text(), QStringLiteral("100 %"));
-    auto* bar = Find<QProgressBar>(w.get(), "ProgressBar");
-    EXPECT_GE(bar->value(), 990000) << "the bar is at most a percent behind";
-    EXPECT_GE(counter.Paints, 101) << "every percentage is drawn while the operation runs";
-    EXPECT_LT(counter.Paints, 500) << "but not every step";
+    EXPECT_EQ(bar->value(), 995000) << "the step that reached 100 % (99.5 rounds to the even 100)";
+    EXPECT_GE(counter.Paints, 1) << "100 % is drawn while the operation runs";
+    EXPECT_LE(counter.Paints, ms / 33 + 2);
     w->HideProgress();
     w->close();
 }

@@ -1,6 +1,7 @@
 // Start-up against the program's real stores: the settings file under $XDG_CONFIG_HOME and the
 // file-type registration under $XDG_DATA_HOME, both in temporary folders.
 #include "app/appsettings.h"
+#include "app/pagedefs.h"
 #include "app/qtservices.h"
 #include "apptestutil.h"
 #include "platform/fileassoc.h"
@@ -8,11 +9,30 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 using namespace apptest;
 
 namespace {
+
+// The keys every start writes below the settings key, storage off or not: the default captions, a
+// (default) width key per sensor list, and the window placement written at shut-down.
+std::vector<std::string> StartUpKeys()
+{
+    std::vector<std::string> keys = {"default", "fmMain"};
+    for (const TPageDef& p : PageDefs)
+        keys.push_back(p.ListName);
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    return keys;
+}
 
 const std::string Root(SettingsKey);
 
@@ -99,7 +119,7 @@ TEST_F(RealStores, ResetDeletesEverythingAndWritesTheDefaultsAgain)
     }
     Run({QStringLiteral("/reset")}, [](TfmMain& w) { EXPECT_EQ(w.Settings().TempUnits, tuCelcius); });
     auto store = Reread();
-    EXPECT_EQ(KeyNames(*store, Root), std::vector<std::string>{"fmMain"});
+    EXPECT_EQ(KeyNames(*store, Root), StartUpKeys());
     EXPECT_EQ(ValueNames(*store, Root).size(), 14u);
     ASSERT_TRUE(store->OpenKey(Root, false));
     EXPECT_EQ(store->ReadInteger("TempUnits"), 0);
@@ -113,7 +133,7 @@ TEST_F(RealStores, ResetWithStorageOffKeepsStorageOffForLaterStarts)
     {
         auto store = Reread();
         EXPECT_EQ(ValueNames(*store, Root), std::vector<std::string>{"NoStore"});
-        EXPECT_EQ(KeyNames(*store, Root), std::vector<std::string>{"fmMain"}) << "the placement is still written";
+        EXPECT_EQ(KeyNames(*store, Root), StartUpKeys()) << "the placement, captions and widths are still written";
     }
     FileTypes.Calls.clear();
     Run({}, [](TfmMain& w) {

@@ -1,0 +1,77 @@
+// The columns of the sensor lists: which fields are visible, what captions they carry (stored defaults,
+// per-model settings, unit and receiver captions, smart-battery cells) and how wide their columns are.
+// Captions and visibility live in the table fields; this works on them and on the settings store.
+// No widgets.
+#pragma once
+
+#include "core/session.h"
+#include "platform/settingsstore.h"
+#include "tables/sensortables.h"
+#include "tables/tablebuilders.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Keys below the settings key.
+std::string DefaultFieldsKey(std::string_view tableName);                           // "...\default\fields\vtGPS"
+std::string ModelFieldsKey(std::string_view modelName, std::string_view tableName);  // "...\<model>\fields\vtGPS"
+std::string ColumnWidthsKey(std::string_view listName, bool defaultSet);            // "...\lvGPS" or "...\lvGPS\Default"
+
+// The fields a list shows, in field order: the time field and every visible field after it.
+std::vector<TField*> VisibleFields(const TTable& table);
+// A new column's width: the field's display width when it is numeric, else 100.
+int DefaultColumnWidth(const TField& field);
+
+// A column of a list: its field, its caption (the field's display label when the column was made) and
+// its width.
+struct TListColumn {
+    TField* Field = nullptr;
+    std::string Caption;
+    int Width = 0;
+};
+// Columns of the visible fields at their default widths.
+std::vector<TListColumn> DefaultColumns(const TTable& table);
+// Widths from the list's key (or its "Default" key) where a value names a column's field; the key is
+// not created.
+void LoadColumnWidths(TSettingsStore& store, std::string_view listName, bool defaultSet,
+                      std::vector<TListColumn>& columns);
+// Writes every column's width under its field's name, creating the key.
+void SaveColumnWidths(TSettingsStore& store, std::string_view listName, bool defaultSet,
+                      const std::vector<TListColumn>& columns);
+
+// Unit captions: Fahrenheit or imperial captions for any unit other than the first.
+void UpdateTempCaptions(TSensorTables& tables, TTempUnits units);
+void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units);
+// Receiver captions: "RSSI (%)" on the standard A and B and the receiver A when the build raised the flags.
+void UpdateStandardCaptions(TSensorTables& tables, bool aPercent, bool bPercent);
+void UpdateRxCaptions(TSensorTables& tables, bool lemonRx);
+
+// The smart-battery cell fields (from Cell1, the seventh field): for every battery of the session with an
+// identity, the first `Cells` cell fields are shown and the others hidden and marked absent ("-" mask).
+// Answers the tables changed (indexes 0 and 1 for the first and second smart-battery table).
+std::vector<int> UpdateSmartBattColumns(TSensorTables& tables, const TSmartBatteryInfos& batteries);
+inline constexpr int FirstCellField = 6;
+
+// Field settings of one window: the stored default captions and the per-model visibility and captions.
+class TFieldSettings {
+public:
+    TFieldSettings(TSettingsStore& store, TSensorTables& tables) : FStore(store), FTables(tables) {}
+
+    // Writes every field's current caption (after the time field) as its default caption; done at every
+    // start, before any caption changes, storage off or not.
+    void WriteDefaultCaptions();
+    // The stored default captions of one table and all its fields visible, then the unit captions.
+    void LoadDefaultFieldNames(TTable& table, TTempUnits temp, TLengthUnits length);
+    // After a build: with storage on every table's default captions and the model's stored visibility and
+    // captions; then (storage off too) the receiver captions, the smart-battery cells and (storage on) the
+    // unit captions. Answers the smart-battery tables whose cells changed.
+    std::vector<int> LoadModelFields(const TTelemetrySession& session, const TFillResult& flags, bool noStore,
+                                     TTempUnits temp, TLengthUnits length);
+    // Every field's visibility and caption under the model's key; nothing with storage off.
+    void SaveModelFields(std::string_view modelName, bool noStore);
+
+private:
+    TSettingsStore& FStore;
+    TSensorTables& FTables;
+};

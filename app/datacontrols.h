@@ -1,0 +1,35 @@
+// The enabling rules of the main window's data controls: "Graph Data", "Mix Data", "Export" and
+// "Export all sessions". The window reads the controls' states, applies a rule and writes them back.
+#pragma once
+
+struct TDataControls {
+    bool GraphEnabled = false;
+    bool CombineEnabled = false;
+    bool CombineChecked = false;
+    bool ExportAllEnabled = false;
+    bool ExportAllChecked = false;
+    bool ExportEnabled = false;
+};
+
+// What the rules look at besides the controls.
+struct TDataContext {
+    bool ListHasRows = false;      // the sessions list holds a session
+    bool RowSelected = false;      // a session is selected
+    int VisibleTabs = 0;           // sensor pages shown
+    bool TextGenActive = false;    // the active page is the text generator's
+};
+
+// Graph and Mix follow `enabled`; "Export all sessions" needs a session in the list; Export needs that
+// box checked or `enabled`.
+void EnableDataControls(TDataControls& c, bool enabled, const TDataContext& x);
+// Graph Data: a page shown, and Mix Data checked or a page other than the text generator's active.
+void UpdateGraphButton(TDataControls& c, const TDataContext& x);
+// Mix Data only with more than one page shown; a disabled box is unchecked (a change of the box runs
+// its click rule).
+void UpdateMixCheckBox(TDataControls& c, const TDataContext& x);
+// Mix Data changed: checking it unchecks "Export all sessions" (with that box's rule); then the graph rule.
+void CombineClicked(TDataControls& c, const TDataContext& x);
+// "Export all sessions" changed: Export needs the box checked or a selected session.
+void ExportAllClicked(TDataControls& c, const TDataContext& x);
+// A row of the sessions list came or went.
+void SessionsListChanged(TDataControls& c, const TDataContext& x);

@@ -1,0 +1,50 @@
+#include "app/listcolours.h"
+
+bool GapColoursOn(TPostprocessing mode, const TTimeGap& gap)
+{
+    return mode == ppNone && gap.Enabled;
+}
+
+bool GapRow(TSortArrow timeArrow, uint32_t timestamp, std::optional<uint32_t> neighbour, uint16_t gap)
+{
+    if (timeArrow == saNone || !neighbour)
+        return false;
+    return static_cast<uint32_t>(timestamp - *neighbour) > gap;
+}
+
+std::optional<double> GpsAlarmDistance(const TGPSSettings& settings, TLengthUnits units)
+{
+    if (settings.Alarm == 0)
+        return std::nullopt;
+    return units == luImperial ? settings.Distance * 3.28084 : static_cast<double>(settings.Distance);
+}
+
+std::optional<uint16_t> RxColumnLimit(std::string_view caption, const TRxWarnings& limits)
+{
+    if (!limits.Use)
+        return std::nullopt;
+    if (caption == "A")
+        return limits.A;
+    if (caption == "B")
+        return limits.B;
+    if (caption == "R")
+        return limits.R;
+    if (caption == "L")
+        return limits.L;
+    if (caption == "Frame Loss")
+        return limits.Frames;
+    if (caption == "Holds")
+        return limits.Holds;
+    return std::nullopt;
+}
+
+TCellPaint CellPaint(bool gapRow, int column, bool hasCellRule, bool cellAlarm)
+{
+    TCellPaint p;
+    p.Background = gapRow ? TCellColour::Red : TCellColour::White;
+    if (column > 0 && hasCellRule)
+        p.Text = cellAlarm ? TCellColour::Red : TCellColour::Black;
+    else
+        p.Text = gapRow ? TCellColour::White : TCellColour::Black;
+    return p;
+}

@@ -1,0 +1,461 @@
+// The main window's sessions: the grouped list, the selection handler that builds and shows a session's
+// tables, the sessions pop-up commands, the ".tlm" export and the enabling rules of the data controls.
+#include "app/mainwindow.h"
+
+#include "app/changepolesandratio.h"
+#include "app/pagedefs.h"
+#include "app/sensorpages.h"
+#include "core/writer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QItemSelection>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace {
+
+constexpr int SessionRole = Qt::UserRole + 1;  // the session index of a row's first cell
+
+// The writer's progress on the window's progress display.
+class TWriteProgress final : public IWriteProgress {
+public:
+    explicit TWriteProgress(IProgressDisplay& display) : FDisplay(display) {}
+    void Step(uint64_t position, uint64_t) override { FDisplay.StepProgress(static_cast<int32_t>(position)); }
+
+private:
+    IProgressDisplay& FDisplay;
+};
+
+int32_t LastIndex(size_t count)
+{
+    return count == 0 ? 0 : static_cast<int32_t>(count - 1);
+}
+
+}  // namespace
+
+// --- The list --------------------------------------------------------------------------------------
+
+QModelIndex TfmMain::SessionIndex(int row) const
+{
+    for (int g = 0; g < FSessionsModel->rowCount(); ++g) {
+        const QModelIndex group = FSessionsModel->index(g, 0);
+        for (int c = 0; c < FSessionsModel->rowCount(group); ++c) {
+            const QModelIndex item = FSessionsModel->index(c, 0, group);
+            if (item.data(SessionRole).toInt() == row)
+                return item;
+        }
+    }
+    return {};
+}
+
+int TfmMain::SessionRowOf(const QModelIndex& index) const
+{
+    const QVariant row = index.siblingAtColumn(0).data(SessionRole);
+    return row.isValid() ? row.toInt() : -1;
+}
+
+int TfmMain::SelectedSessionRow() const
+{
+    for (const QModelIndex& index : lvSessions->selectionModel()->selectedRows())
+        if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
+            return row;
+    return -1;
+}
+
+const TTelemetrySession* TfmMain::SelectedSession() const
+{
+    const int row = SelectedSessionRow();
+    return row < 0 ? nullptr : FSessions[static_cast<size_t>(row)].get();
+}
+
+void TfmMain::SelectSessionRow(int row)
+{
+    const QModelIndex index = row < 0 ? QModelIndex() : SessionIndex(row);
+    if (!index.isValid()) {
+        lvSessions->selectionModel()->clearSelection();
+        return;
+    }
+    lvSessions->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfmMain::SessionRowCount() const
+{
+    int n = 0;
+    for (int g = 0; g < FSessionsModel->rowCount(); ++g)
+        n += FSessionsModel->rowCount(FSessionsModel->index(g, 0));
+    return n;
+}
+
+QStringList TfmMain::SessionRowTexts(int row) const
+{
+    QStringList texts;
+    const QModelIndex index = SessionIndex(row);
+    for (int c = 0; index.isValid() && c < SessionColumnCount; ++c)
+        texts << index.siblingAtColumn(c).data().toString();
+    return texts;
+}
+
+void TfmMain::FillSessionsList()
+{
+    EnableDataControls(false);
+    if (FSessions.empty()) {
+        FMessages.Information(QStringLiteral("No sessions were found."));
+        return;
+    }
+    FFillingSessions = true;
+    lvSessions->setUpdatesEnabled(false);
+    QStringList headers;
+    for (const auto& s : FSessions)
+        headers << SessionGroupHeader(*s);
+    const std::vector<TSessionGroup> groups = GroupSessions(headers);
+    for (const TSessionGroup& g : groups) {
+        auto* group = new QStandardItem(g.Header);
+        group->setFlags(Qt::ItemIsEnabled);
+        QFont bold = group->font();
+        bold.setBold(true);
+        group->setFont(bold);
+        FSessionsModel->appendRow(group);
+        lvSessions->setFirstColumnSpanned(group->row(), QModelIndex(), true);
+        for (int row : g.Rows)
+            AddSessionItem(group, row);
+    }
+    // The group of the file's first session is open; the others start collapsed.
+    for (int g = 0; g < FSessionsModel->rowCount(); ++g)
+        lvSessions->setExpanded(FSessionsModel->index(g, 0), g == 0);
+    lvSessions->setUpdatesEnabled(true);
+    FFillingSessions = false;
+    lvSessionsChange();
+}
+
+void TfmMain::AddSessionItem(QStandardItem* group, int row)
+{
+    const QStringList texts =
+        ::SessionRowTexts(*FSessions[static_cast<size_t>(row)], row + 1, FSettings.TimeZoneIndex, FClockFormat);
+    QList<QStandardItem*> items;
+    for (int c = 0; c < SessionColumnCount; ++c) {
+        auto* item = new QStandardItem(texts[c]);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setTextAlignment(SessionColumns[c].RightAligned ? Qt::AlignRight | Qt::AlignVCenter
+                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+        items << item;
+    }
+    items[0]->setData(row, SessionRole);
+    group->appendRow(items);
+}
+
+void TfmMain::UpdateSessionDurations()
+{
+    for (size_t row = 0; row < FSessions.size(); ++row) {
+        const QModelIndex index = SessionIndex(static_cast<int>(row));
+        if (index.isValid())
+            FSessionsModel->setData(index.siblingAtColumn(scDuration),
+                                    SessionDurationText(*FSessions[row], FSettings.TimeZoneIndex, FClockFormat));
+    }
+}
+
+void TfmMain::ClearSessionsList()
+{
+    // Removing the rows is no leaving of a session: the selection handler does not run.
+    FFillingSessions = true;
+    FSessionsModel->removeRows(0, FSessionsModel->rowCount());
+    FFillingSessions = false;
+    lvSessionsChange();
+}
+
+void TfmMain::ReloadSessionsList()
+{
+    ClearSessionsList();
+    FPages->ClearPages();
+    FillSessionsList();
+    // No row is selected afterwards.
+    ShowStatusImage(FSessions.empty() ? 0 : 1);
+}
+
+void TfmMain::ClearAltZeros()
+{
+    FBuilders->Context().AltZero.AltZeros.clear();
+}
+
+// --- Selecting a session -------------------------------------------------------------------------
+
+void TfmMain::SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (FFillingSessions)
+        return;
+    auto rowIn = [this](const QItemSelection& selection) {
+        for (const QModelIndex& index : selection.indexes())
+            if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
+                return row;
+        return -1;
+    };
+    // Leaving a session is handled before selecting the next one.
+    if (const int left = rowIn(deselected); left >= 0)
+        lvSessionsSelectItem(left, false);
+    if (const int chosen = rowIn(selected); chosen >= 0)
+        lvSessionsSelectItem(chosen, true);
+}
+
+void TfmMain::lvSessionsSelectItem(int row, bool selected)
+{
+    if (row >= 0 && !selected) {
+        AskSaveSession(row);
+        FPages->SaveAllColumnWidths(false);
+        SaveModelFields(row);
+    }
+    if (!selected)
+        FPageName = FPages->ActivePageName();
+    FPages->ClearPages();
+    EnableDataControls(false);
+    ShowStatusImage(1);
+    if (!selected || row < 0 || row >= static_cast<int>(FSessions.size()))
+        return;
+
+    TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
+    FSettings.LoadWarnings(FStore, session.ModelName());
+    FSettings.LoadTimeGap(FStore, session.ModelName());
+    ShowStatusImage(2 + session.ModelType());
+    // Rows deleted from the tables come back with the build.
+    session.ClearDeletedRows();
+    TBuildContext& context = FBuilders->Context();
+    context.Settings = FSettings.BuildSettings();
+    // The receiver's link-quality counters start from zero on every build.
+    context.CurrentWarnings = {};
+    const TFillResult flags = FBuilders->FillSessionTables(session);
+    FSettings.CurrentWarnings = context.CurrentWarnings;
+    FPages->ShowTableRows();
+    // The "Batt Info" buttons stay disabled until the battery information dialog is there.
+
+    const std::vector<int> batteries =
+        FFieldSettings->LoadModelFields(session, flags, FSettings.NoStore, FSettings.TempUnits, FSettings.LengthUnits);
+    for (int b : batteries)
+        FPages->RebuildColumns(b == 0 ? SmartBatt1Page : SmartBatt2Page, false);
+    if (FPages->RefreshTabs(context.GapPages, &session) > 0)
+        EnableDataControls(true);
+    FPages->LoadPagesVisibility(session);
+
+    if (!FPageName.isEmpty()) {
+        const int page = FPages->FindPage(FPageName);
+        if (page >= 0) {
+            FPages->SetActivePage(page);
+            FPageName.clear();
+        }
+    }
+
+    if (const std::optional<QString> warning = LinkQualityWarning(FSettings.Warnings, FSettings.CurrentWarnings))
+        FMessages.Warning(*warning);
+    UpdateGraphButton();
+    UpdateMixCheckBox();
+}
+
+void TfmMain::RefreshSession()
+{
+    const int row = SelectedSessionRow();
+    if (row < 0) {
+        FPages->ClearPages();
+        return;
+    }
+    lvSessionsSelectItem(row, false);
+    lvSessionsSelectItem(row, true);
+}
+
+void TfmMain::SaveModelFields(int row)
+{
+    if (row >= 0 && row < static_cast<int>(FSessions.size()))
+        FFieldSettings->SaveModelFields(FSessions[static_cast<size_t>(row)]->ModelName(), FSettings.NoStore);
+}
+
+void TfmMain::AskSaveSession(int row)
+{
+    if (row < 0 || !FSessionChanged)
+        return;
+    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?"))) {
+        // The flag goes only with a written file; a cancelled or failed save keeps the change pending.
+        ExportData(row, true);
+    } else {
+        FSessionChanged = false;
+    }
+}
+
+// --- Sessions pop-up menu ------------------------------------------------------------------------
+
+void TfmMain::pmSessionsPopup()
+{
+    const bool selected = SelectedSessionRow() >= 0;
+    miSessionsChangePolesandRatio->setEnabled(SessionRowCount() > 0);
+    miSessionsDeleteSession->setEnabled(selected);
+    miSessionsExport->setEnabled(selected);
+}
+
+void TfmMain::miSessionsChangePolesandRatioClick()
+{
+    if (FSessions.empty())
+        return;
+    const int selected = SelectedSessionRow();
+    TTelemetrySession& source = *FSessions[static_cast<size_t>(selected >= 0 ? selected : 0)];
+    TfmChangePolesAndRatio dialog(FMessages, this);
+    dialog.SetSelectedEnabled(selected >= 0);
+    dialog.SetValues({source.Poles(), source.RatioRaw(), source.PolesESC(), source.RatioESCRaw()});
+    const int result = dialog.exec();
+    if (result != TfmChangePolesAndRatio::mrOk && result != TfmChangePolesAndRatio::mrAll)
+        return;
+    const TPolesAndRatioCheck check = CheckPolesAndRatio(dialog.Texts());
+    if (check.Error)
+        return;  // the dialog closes only with valid texts
+    const TPolesAndRatio& v = check.Values;
+    auto apply = [&v](TTelemetrySession& s) {
+        s.SetEscPolesAndRatio(v.EscPoles, v.EscRatioRaw);
+        s.SetPolesAndRatio(v.StdPoles, v.StdRatioRaw);
+        s.UpdateSensors();
+    };
+    if (result == TfmChangePolesAndRatio::mrAll) {
+        for (auto& s : FSessions)
+            apply(*s);
+    } else {
+        apply(source);
+    }
+    ReloadSessionsList();
+}
+
+void TfmMain::miSessionsDeleteSessionClick()
+{
+    const int row = SelectedSessionRow();
+    if (row < 0)
+        return;
+    if (!FMessages.Question(QStringLiteral("Delete session #%1?").arg(row + 1)))
+        return;
+    // The change of the deleted session can no longer be saved.
+    FSessionChanged = false;
+    ClearAltZeros();
+    FSessions.erase(FSessions.begin() + row);
+    ReloadSessionsList();
+}
+
+void TfmMain::miSessionsExportClick()
+{
+    const int row = SelectedSessionRow();
+    if (row >= 0)
+        ExportData(row);
+}
+
+void TfmMain::btExportClick()
+{
+    ExportData(-1);
+}
+
+// --- Export --------------------------------------------------------------------------------------
+
+bool TfmMain::ExportData(int row, bool single)
+{
+    // Only the log writer is there so far: every export offers ".tlm" files.
+    TOpenDialogOptions options;
+    options.Title = QStringLiteral("Export session");
+    options.Filter = QStringLiteral("Telemetry File (*.tlm)");
+    options.DefaultSuffix = QStringLiteral("tlm");
+    const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
+    if (!fileName)
+        return false;
+    if (!fileName->endsWith(QStringLiteral(".tlm"), Qt::CaseInsensitive)) {
+        FMessages.Error(QStringLiteral("Unsupported file format."));
+        return false;
+    }
+    return ExportTlm(*fileName, row, single);
+}
+
+bool TfmMain::ExportTlm(const QString& fileName, int row, bool single)
+{
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    TWriteProgress progress(*this);
+    TWriteResult result;
+    if (!single && cbExportAll->isChecked()) {
+        ShowProgress(ExportTlmCaption, LastIndex(FSessions.size()));
+        TProgressHider hider(*this);
+        result = ExportAllSessionsToTlm(name, FSessions, &progress);
+    } else {
+        if (row < 0)
+            row = SelectedSessionRow();
+        if (row < 0 || row >= static_cast<int>(FSessions.size())) {
+            FMessages.Warning(QStringLiteral("Select session"));
+            return false;
+        }
+        const TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
+        ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
+        TProgressHider hider(*this);
+        result = ExportSessionToTlm(name, session, &progress);
+    }
+    if (!result.Ok) {
+        FMessages.Error(QString::fromStdString(result.Error));
+        return false;
+    }
+    FSessionChanged = false;
+    return true;
+}
+
+// --- Data controls -------------------------------------------------------------------------------
+
+TDataControls TfmMain::ReadDataControls() const
+{
+    return {btGraphData->isEnabled(), cbCombine->isEnabled(),   cbCombine->isChecked(),
+            cbExportAll->isEnabled(), cbExportAll->isChecked(), btExport->isEnabled()};
+}
+
+TDataContext TfmMain::DataContext() const
+{
+    return {SessionRowCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
+            FPages->ActivePage() == TextGenPage};
+}
+
+void TfmMain::WriteDataControls(const TDataControls& c)
+{
+    btGraphData->setEnabled(c.GraphEnabled);
+    cbCombine->setEnabled(c.CombineEnabled);
+    cbCombine->setChecked(c.CombineChecked);
+    cbExportAll->setEnabled(c.ExportAllEnabled);
+    cbExportAll->setChecked(c.ExportAllChecked);
+    btExport->setEnabled(c.ExportEnabled);
+}
+
+void TfmMain::EnableDataControls(bool enabled)
+{
+    TDataControls c = ReadDataControls();
+    ::EnableDataControls(c, enabled, DataContext());
+    WriteDataControls(c);
+}
+
+void TfmMain::UpdateGraphButton()
+{
+    TDataControls c = ReadDataControls();
+    ::UpdateGraphButton(c, DataContext());
+    WriteDataControls(c);
+}
+
+void TfmMain::UpdateMixCheckBox()
+{
+    TDataControls c = ReadDataControls();
+    ::UpdateMixCheckBox(c, DataContext());
+    WriteDataControls(c);
+}
+
+void TfmMain::cbCombineClick()
+{
+    TDataControls c = ReadDataControls();
+    CombineClicked(c, DataContext());
+    WriteDataControls(c);
+}
+
+void TfmMain::cbExportAllClick()
+{
+    TDataControls c = ReadDataControls();
+    ExportAllClicked(c, DataContext());
+    WriteDataControls(c);
+}
+
+void TfmMain::lvSessionsChange()
+{
+    TDataControls c = ReadDataControls();
+    SessionsListChanged(c, DataContext());
+    WriteDataControls(c);
+}

@@ -1,0 +1,358 @@
+#include "app/sensorpages.h"
+
+#include "app/columns.h"
+#include "app/pagesmenu.h"
+#include "tables/tabledefs.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct TPageButton {
+    int Page;
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+};
+
+// The buttons on the pages. Their dialogs are not there yet, so they stay disabled.
+constexpr TPageButton PageButtons[] = {
+    {AltPage, "btAltOffsets", "Offsets", "Show AltZero offsets"},
+    {VarioPage, "btVarioOffsets", "Offsets", "Show AltZero offsets"},
+    {GPSPage, "btGpsOffsets", "Offsets", "Show AltZero offsets"},
+    {GPSPage, "btTrackDetails", "Track info", "Show GPS track details dialog"},
+    {GPSPage, "btGpsSettings", "GPS Settings", "Show GPS settings dialog"},
+    {SmartBatt1Page, "btBattInfo1", "Batt Info", "Show battery information dialog"},
+    {SmartBatt2Page, "btBattInfo2", "Batt Info", "Show battery information dialog"},
+};
+
+// A list: whole rows, several selectable, read-only, grid lines, selection kept visible without focus,
+// white background and black text; rows of one fixed height so that only the visible rows are asked for.
+QTableView* MakeList(QWidget* parent, const char* name, TSensorListModel* model)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(true);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionsClickable(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(false);
+    // The page pop-up commands come with their own menu; until then a list offers none of its own and
+    // does not pass the click on to the pages menu.
+    view->setContextMenuPolicy(Qt::PreventContextMenu);
+    QPalette pal = view->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Base, Qt::white);
+        pal.setColor(g, QPalette::Text, Qt::black);
+    }
+    // The selection stays visible when the list loses focus.
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    view->setPalette(pal);
+    return view;
+}
+
+}  // namespace
+
+TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSettingsStore& store,
+                           const TAppSettings& settings, TSelectedSession selectedSession, QObject* parent)
+    : QObject(parent),
+      FPageControl(pageControl),
+      FTables(tables),
+      FStore(store),
+      FSettings(settings),
+      FSelectedSession(std::move(selectedSession))
+{
+    const auto defs = SensorTableDefs();
+    for (int i = 0; i < PageCount; ++i) {
+        TSensorPage p;
+        p.Index = i;
+        p.Table = FTables.All().at(static_cast<size_t>(i)).get();
+        p.ListName = QLatin1String(PageDefs[i].ListName);
+        p.Tab = new QWidget;
+        p.Tab->setObjectName(QLatin1String(PageDefs[i].TabName));
+        p.Model = new TSensorListModel(*p.Table, this);
+        p.List = MakeList(p.Tab, PageDefs[i].ListName, p.Model);
+
+        auto* layout = new QVBoxLayout(p.Tab);
+        layout->setContentsMargins(2, 2, 2, 2);
+        QHBoxLayout* buttons = nullptr;
+        for (const TPageButton& b : PageButtons) {
+            if (b.Page != i)
+                continue;
+            if (!buttons)
+                buttons = new QHBoxLayout;
+            auto* button = new QPushButton(QString::fromLatin1(b.Caption), p.Tab);
+            button->setObjectName(QLatin1String(b.Name));
+            button->setToolTip(QString::fromLatin1(b.Hint));
+            button->setEnabled(false);
+            buttons->addWidget(button);
+        }
+        if (buttons) {
+            buttons->addStretch(1);
+            layout->addLayout(buttons);
+        }
+        layout->addWidget(p.List, 1);
+
+        FCaptions.push_back(QString::fromLatin1(defs[static_cast<size_t>(i)].Page));
+        FPageControl->addTab(p.Tab, FCaptions.back());
+        FPageControl->setTabVisible(i, false);
+
+        connect(p.List->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, i](int column) { ListViewColumnClick(i, column); });
+        connect(p.List->horizontalHeader(), &QHeaderView::sectionResized, this, [this, i](int column, int, int size) {
+            if (!FApplyingWidths)
+                FPages[static_cast<size_t>(i)].Model->SetColumnWidth(column, size);
+        });
+        // A reset gives every column the header's default width; the list's own widths come back.
+        connect(p.Model, &QAbstractItemModel::modelReset, this, [this, i] { ApplyWidths(FPages[static_cast<size_t>(i)]); });
+        FPages.push_back(p);
+    }
+
+    FPagesMenu = new QMenu(FPageControl);
+    FPagesMenu->setObjectName(QStringLiteral("pmPages"));
+    FPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FPageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        pmPagesPopup();
+        if (!FPagesMenu->isEmpty())
+            FPagesMenu->popup(FPageControl->mapToGlobal(at));
+    });
+    connect(FPageControl, &QTabWidget::currentChanged, this, [this] { emit PagesChanged(); });
+}
+
+int TSensorPages::ActivePage() const
+{
+    const int index = FPageControl->currentIndex();
+    return index >= 0 && index < Count() && FPageControl->isTabVisible(index) ? index : -1;
+}
+
+QString TSensorPages::ActivePageName() const
+{
+    const int index = ActivePage();
+    return index < 0 ? QString() : Page(index).Tab->objectName();
+}
+
+int TSensorPages::FindPage(const QString& tabName) const
+{
+    for (const TSensorPage& p : FPages)
+        if (p.Tab->objectName() == tabName)
+            return p.Index;
+    return -1;
+}
+
+void TSensorPages::SetActivePage(int index)
+{
+    if (index >= 0 && index < Count() && FPageControl->isTabVisible(index))
+        FPageControl->setCurrentIndex(index);
+}
+
+bool TSensorPages::TabVisible(int index) const
+{
+    return FPageControl->isTabVisible(index);
+}
+
+void TSensorPages::SetTabVisible(int index, bool visible)
+{
+    FPageControl->setTabVisible(index, visible);
+}
+
+QString TSensorPages::TabCaption(int index) const
+{
+    return FPageControl->tabText(index);
+}
+
+int TSensorPages::VisibleTabCount() const
+{
+    int n = 0;
+    for (int i = 0; i < Count(); ++i)
+        n += FPageControl->isTabVisible(i);
+    return n;
+}
+
+void TSensorPages::ClearPages()
+{
+    FPageControl->setUpdatesEnabled(false);
+    for (const TSensorPage& p : FPages) {
+        FPageControl->setTabVisible(p.Index, false);
+        p.Model->SetRowCount(0);
+        p.Table->Clear();
+        p.Table->SetIndexFieldNames("");
+        p.Table->Close();
+    }
+    FPageControl->setUpdatesEnabled(true);
+}
+
+void TSensorPages::ShowTableRows()
+{
+    for (const TSensorPage& p : FPages)
+        p.Model->SetRowCount(p.Table->RecordCount());
+}
+
+int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session)
+{
+    const bool gapColours = GapColoursOn(FSettings.PostProcessing, FSettings.TimeGap);
+    FPageControl->setUpdatesEnabled(false);
+    for (const TSensorPage& p : FPages) {
+        if (p.Model->RowCount() == 0)
+            continue;
+        RebuildColumns(p.Index, false);
+        p.Model->SetSort(TimeSort);
+        ApplySortIndicator(p);
+        FPageControl->setTabVisible(p.Index, true);
+        const bool gap = std::find(gapPages.begin(), gapPages.end(), p.Index) != gapPages.end();
+        FPageControl->setTabText(p.Index, MarkedCaption(FPageControl->tabText(p.Index), gapColours && gap));
+
+        TListColourRules rules;
+        rules.GapRows = gapColours;
+        rules.Gap = FSettings.TimeGap.Gap;
+        if (p.Index == GPSPage) {
+            rules.GpsRule = true;
+            if (session)
+                rules.AlarmDistance = GpsAlarmDistance(session->GpsSettings(), FSettings.LengthUnits);
+        } else if (p.Index == RXPage) {
+            rules.RxRule = FSettings.Warnings.Use;
+            rules.Limits = FSettings.Warnings;
+        }
+        p.Model->SetColourRules(rules);
+    }
+    FPageControl->setUpdatesEnabled(true);
+    return VisibleTabCount();
+}
+
+void TSensorPages::RebuildColumns(int page, bool defaultSet)
+{
+    const TSensorPage& p = Page(page);
+    std::vector<TListColumn> columns = DefaultColumns(*p.Table);
+    LoadColumnWidths(FStore, p.ListName.toStdString(), defaultSet, columns);
+    p.List->setUpdatesEnabled(false);
+    p.Model->SetColumns(std::move(columns));
+    p.List->setUpdatesEnabled(true);
+}
+
+void TSensorPages::SaveColumnWidths(int page, bool defaultSet)
+{
+    const TSensorPage& p = Page(page);
+    ::SaveColumnWidths(FStore, p.ListName.toStdString(), defaultSet, p.Model->Columns());
+}
+
+void TSensorPages::SaveAllColumnWidths(bool defaultSet)
+{
+    for (const TSensorPage& p : FPages)
+        SaveColumnWidths(p.Index, defaultSet);
+}
+
+void TSensorPages::ApplyWidths(const TSensorPage& page)
+{
+    FApplyingWidths = true;
+    QHeaderView* header = page.List->horizontalHeader();
+    const auto& columns = page.Model->Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        header->resizeSection(static_cast<int>(i), columns[i].Width);
+    FApplyingWidths = false;
+}
+
+void TSensorPages::ApplySortIndicator(const TSensorPage& page)
+{
+    // The arrow pointing down stands for ascending order, as the header draws Qt::AscendingOrder.
+    QHeaderView* header = page.List->horizontalHeader();
+    const TListSort& sort = page.Model->Sort();
+    header->setSortIndicatorShown(sort.Arrow != saNone);
+    header->setSortIndicator(sort.Arrow == saNone ? -1 : sort.Column,
+                             sort.Arrow == saUp ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TSensorPages::ListViewColumnClick(int page, int column)
+{
+    const TSensorPage& p = Page(page);
+    if (column < 0 || column >= static_cast<int>(p.Model->Columns().size())) {
+        ApplySortIndicator(p);
+        return;
+    }
+    const bool timeOnly = GapColoursOn(FSettings.PostProcessing, FSettings.TimeGap);
+    const THeaderClick click = HeaderClick(p.Model->Sort(), column, timeOnly);
+    if (!click.Ignored) {
+        const TField& field = *p.Model->Columns()[static_cast<size_t>(column)].Field;
+        p.Model->SetSort(click.Sort);
+        if (p.Table->Active())
+            p.Table->SetIndexFieldNames(field.FieldName() + OrderSuffix(click.Order));
+        p.Model->Reordered();
+    }
+    // The header flips its own indicator on a click; the list's arrows are put back over it.
+    ApplySortIndicator(p);
+}
+
+void TSensorPages::LoadPagesVisibility(const TTelemetrySession& session)
+{
+    if (FSettings.NoStore)
+        return;
+    TKeyScope key(FStore, ModelKeyPath(session.ModelName(), "pages"), false);
+    if (!key.Open())
+        return;
+    FPageControl->setUpdatesEnabled(false);
+    for (const TSensorPage& p : FPages) {
+        const std::string name = UnmarkedCaption(TabCaption(p.Index)).toStdString();
+        if (p.Model->RowCount() == 0 || !FStore.ValueExists(name))
+            continue;
+        if (std::optional<bool> visible = FStore.ReadBool(name))
+            FPageControl->setTabVisible(p.Index, *visible);
+    }
+    FPageControl->setUpdatesEnabled(true);
+}
+
+void TSensorPages::SavePagesVisibility()
+{
+    const TTelemetrySession* session = FSelectedSession ? FSelectedSession() : nullptr;
+    if (FSettings.NoStore || !session)
+        return;
+    TKeyScope key(FStore, ModelKeyPath(session->ModelName(), "pages"), true);
+    if (!key.Open())
+        return;
+    for (const TSensorPage& p : FPages)
+        if (p.Model->RowCount() > 0)
+            FStore.WriteBool(UnmarkedCaption(TabCaption(p.Index)).toStdString(), TabVisible(p.Index));
+}
+
+void TSensorPages::pmPagesPopup()
+{
+    FPagesMenu->clear();
+    SavePagesVisibility();
+    std::vector<TPageState> states;
+    for (const TSensorPage& p : FPages)
+        states.push_back({TabCaption(p.Index), p.Model->RowCount() > 0, TabVisible(p.Index)});
+    for (const TPagesMenuItem& item : PagesMenuItems(states)) {
+        QAction* action = FPagesMenu->addAction(item.Caption);
+        action->setCheckable(true);
+        action->setChecked(item.Checked);
+        action->setEnabled(item.Enabled);
+        action->setData(item.Page);
+        connect(action, &QAction::triggered, this, [this, page = item.Page] { PagesMenuItemClick(page); });
+    }
+}
+
+void TSensorPages::PagesMenuItemClick(int page)
+{
+    if (PageToggleAllowed(VisibleTabCount(), TabVisible(page))) {
+        SetTabVisible(page, !TabVisible(page));
+        SavePagesVisibility();
+    }
+    emit PagesChanged();
+}

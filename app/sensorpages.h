@@ -1,0 +1,101 @@
+// The 31 sensor pages of the main window's page control: one tab sheet per sensor table with its list,
+// the pages' buttons, showing and hiding pages, sorting by header clicks, column widths, the pages
+// pop-up menu and the per-model page visibility.
+#pragma once
+
+#include "app/appsettings.h"
+#include "app/pagedefs.h"
+#include "app/sensorlistmodel.h"
+#include "core/session.h"
+#include "tables/sensortables.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+struct TSensorPage {
+    int Index = 0;
+    QWidget* Tab = nullptr;
+    QTableView* List = nullptr;
+    TSensorListModel* Model = nullptr;
+    TTable* Table = nullptr;
+    QString ListName;
+};
+
+class TSensorPages final : public QObject {
+    Q_OBJECT
+public:
+    using TSelectedSession = std::function<const TTelemetrySession*()>;
+
+    // Makes the pages in the page control (all hidden). The settings are read when pages are refreshed,
+    // sorted or their visibility stored; the selected session when the pages menu stores the visibility.
+    TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSettingsStore& store, const TAppSettings& settings,
+                 TSelectedSession selectedSession, QObject* parent = nullptr);
+
+    int Count() const { return static_cast<int>(FPages.size()); }
+    const TSensorPage& Page(int index) const { return FPages.at(static_cast<size_t>(index)); }
+    QMenu* PagesMenu() const { return FPagesMenu; }
+
+    // The active page: its index, or -1 when no page is shown.
+    int ActivePage() const;
+    QString ActivePageName() const;   // the tab sheet's name ("tsGPS"), empty when none
+    int FindPage(const QString& tabName) const;
+    void SetActivePage(int index);
+    bool TabVisible(int index) const;
+    void SetTabVisible(int index, bool visible);
+    QString TabCaption(int index) const;
+    int VisibleTabCount() const;
+
+    // Hides every page, empties and closes every table and list.
+    void ClearPages();
+    // After a build: every list gets its table's row count.
+    void ShowTableRows();
+    // Shows the pages whose tables have rows, with rebuilt columns, sorted by time ascending, the
+    // time-gap mark on the captions of `gapPages` (page indexes) where it applies, and their colour
+    // rules (the session's GPS alarm). Answers the number of pages shown.
+    int RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session);
+    // A list's columns from its table's visible fields, with the stored (or default-set) widths.
+    void RebuildColumns(int page, bool defaultSet);
+    void SaveColumnWidths(int page, bool defaultSet);
+    void SaveAllColumnWidths(bool defaultSet);
+
+    // The session's model's stored page visibility (pages without rows stay hidden); nothing with
+    // storage off.
+    void LoadPagesVisibility(const TTelemetrySession& session);
+    // Stores the visibility of every page with rows under the model's "pages" key; nothing with storage
+    // off or without a selected session.
+    void SavePagesVisibility();
+
+    // The pages pop-up menu: rebuilt on every opening; a click shows or hides its page.
+    void pmPagesPopup();
+    void PagesMenuItemClick(int page);
+
+    // A click on a list's header.
+    void ListViewColumnClick(int page, int column);
+
+signals:
+    // The active page changed, or a page was shown or hidden by the pages menu.
+    void PagesChanged();
+
+private:
+    void ApplySortIndicator(const TSensorPage& page);
+    void ApplyWidths(const TSensorPage& page);
+
+    QTabWidget* FPageControl;
+    TSensorTables& FTables;
+    TSettingsStore& FStore;
+    const TAppSettings& FSettings;
+    TSelectedSession FSelectedSession;
+    std::vector<TSensorPage> FPages;
+    std::vector<QString> FCaptions;  // design captions
+    QMenu* FPagesMenu;
+    bool FApplyingWidths = false;
+};

@@ -1,0 +1,165 @@
+#include "app/sessionslist.h"
+
+#include "app/appsettings.h"
+
+#include "core/sensordata.h"
+
+#include <array>
+
+const TSessionColumnDef SessionColumns[SessionColumnCount] = {
+    {"Session #", 70, false},    {"Model Name", 150, false}, {"Bind type", 80, false},
+    {"Poles/Ratio", 80, true},   {"Poles/Ratio (ESC)", 100, true}, {"Duration", 100, true},
+};
+
+namespace {
+
+constexpr std::array<int16_t, TimeZoneCount> ZoneMinutes = {
+    0,    -720, -660, -600, -570, -540, -480, -420, -360, -300, -240, -210, -180,
+    -120, -60,  0,    60,   120,  180,  210,  240,  270,  300,  330,  345,  360,
+    390,  420,  480,  525,  540,  570,  600,  630,  660,  720,  765,  780,  840,
+};
+
+bool InList(int index) { return index >= 0 && index < TimeZoneCount; }
+
+// The locale's long time format without the time-zone name ("t"): the zone is the user's choice here.
+QString TimeFormatWithoutZone(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) {
+            while (!out.isEmpty() && out.back().isSpace())
+                out.chop(1);
+            continue;
+        }
+        out += c;
+    }
+    return out.trimmed();
+}
+
+}  // namespace
+
+int TimeZoneOffsetMinutes(int index)
+{
+    return InList(index) ? ZoneMinutes[static_cast<size_t>(index)] : 0;
+}
+
+QString TimeZoneName(int index)
+{
+    if (!InList(index))
+        return {};
+    if (index == 0)
+        return QStringLiteral("USE SYSTEM");
+    const int m = ZoneMinutes[static_cast<size_t>(index)];
+    const int a = m < 0 ? -m : m;
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(m < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(a / 60, 2, 10, QLatin1Char('0'))
+        .arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ClockText(const QDateTime& utc, int timeZoneIndex, const TClockFormat& format)
+{
+    if (!utc.isValid())
+        return {};
+    QDateTime local;
+    if (timeZoneIndex <= 0 || !InList(timeZoneIndex)) {
+        local = utc.toTimeZone(format.SystemZone);
+    } else {
+        // A fixed offset: the wall-clock time, without any zone attached.
+        const QDateTime shifted = utc.toUTC().addSecs(int64_t{TimeZoneOffsetMinutes(timeZoneIndex)} * 60);
+        local = QDateTime(shifted.date(), shifted.time());
+    }
+    if (!local.isValid())
+        return {};
+    QString text = format.Locale.toString(local.date(), QLocale::ShortFormat);
+    if (local.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + format.Locale.toString(local.time(), TimeFormatWithoutZone(format.Locale));
+    return text;
+}
+
+QString SessionGroupHeader(const TTelemetrySession& session)
+{
+    return QString::fromStdString(session.ModelName()) + QStringLiteral(" [") +
+           QString::fromStdString(session.ModelTypeName()) + QLatin1Char(']');
+}
+
+QString BindTypeText(const TTelemetrySession& session)
+{
+    if (session.RtcSet() && session.BindType() == 0)
+        return QStringLiteral("iXxx");
+    return QString::fromStdString(session.BindTypeName());
+}
+
+QString RatioText(uint16_t ratioRaw)
+{
+    return QStringLiteral("%1.%2").arg(ratioRaw / 100).arg(ratioRaw % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString PolesRatioText(uint8_t poles, uint16_t ratioRaw)
+{
+    return QString::number(poles) + QStringLiteral(" / ") + RatioText(ratioRaw);
+}
+
+QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex, const TClockFormat& format)
+{
+    QString text = QString::fromStdString(session.DurationStr());
+    if (session.RtcSet()) {
+        // The clock counts seconds since 1970-01-01 UTC.
+        const QDateTime utc = session.Rtc() > uint64_t{INT64_MAX} / 1000
+                                  ? QDateTime()
+                                  : QDateTime::fromSecsSinceEpoch(static_cast<qint64>(session.Rtc()), QTimeZone::utc());
+        text += QStringLiteral(" [") + ClockText(utc, timeZoneIndex, format) + QLatin1Char(']');
+    }
+    return text;
+}
+
+QStringList SessionRowTexts(const TTelemetrySession& session, int number, int timeZoneIndex,
+                            const TClockFormat& format)
+{
+    return {QString::number(number),
+            QString::fromStdString(session.ModelName()),
+            BindTypeText(session),
+            PolesRatioText(session.Poles(), session.RatioRaw()),
+            PolesRatioText(session.PolesESC(), session.RatioESCRaw()),
+            SessionDurationText(session, timeZoneIndex, format)};
+}
+
+std::vector<TSessionGroup> GroupSessions(const QStringList& headers)
+{
+    std::vector<TSessionGroup> groups;
+    for (int row = 0; row < headers.size(); ++row) {
+        TSessionGroup* group = nullptr;
+        for (TSessionGroup& g : groups) {
+            if (g.Header == headers[row]) {
+                group = &g;
+                break;
+            }
+        }
+        if (!group) {
+            groups.push_back({headers[row], {}});
+            group = &groups.back();
+        }
+        group->Rows.push_back(row);
+    }
+    return groups;
+}
+
+std::optional<QString> LinkQualityWarning(const TRxWarnings& limits, const TRxWarnings& counted)
+{
+    if (!limits.Use)
+        return std::nullopt;
+    if (counted.Holds >= limits.Holds)
+        return QStringLiteral("Too many HOLDS. Re-evaluate the system!");
+    if (counted.Frames >= limits.Frames)
+        return QStringLiteral("Too many FRAMES LOSS!");
+    if (counted.Fades >= limits.Fades)
+        return QStringLiteral("Too many frame loss on one of the FADE!");
+    if (counted.Use)
+        return QStringLiteral("Telemetry signal problem detected!");
+    return std::nullopt;
+}

@@ -1,0 +1,128 @@
+// A generated log with every sensor kind, opened in the real main window: sessions, pages and cells.
+#include "app/mainwindow.h"
+#include "app/pagedefs.h"
+#include "app/sensorpages.h"
+#include "apptestutil.h"
+#include "bench/loggen.h"
+
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+QString WriteGenerated(const TFiles& files)
+{
+    TLogGenOptions options;
+    options.TargetBytes = 120 << 10;
+    options.FlightSeconds = 20;
+    options.AllKinds = true;
+    options.Seed = 3;
+    const std::vector<uint8_t> bytes = GenerateLog(options);
+    const QString path = files.Path(QStringLiteral("generated.tlm"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()))
+        return {};
+    return path;
+}
+
+QTableView* List(TfmMain& w, const char* name)
+{
+    return w.findChild<QTableView*>(QLatin1String(name));
+}
+
+QString Cell(QTableView* list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+QStringList Header(QTableView* list)
+{
+    QStringList captions;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        captions << list->model()->headerData(c, Qt::Horizontal).toString();
+    return captions;
+}
+
+int Column(QTableView* list, const QString& caption)
+{
+    return static_cast<int>(Header(list).indexOf(caption));
+}
+
+}  // namespace
+
+TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
+{
+    TServices services;
+    TFiles files;
+    const QString path = WriteGenerated(files);
+    ASSERT_FALSE(path.isEmpty());
+    TfmMain w(services.Main(), {});
+    w.Settings().DoNotAsk = true;
+    w.OpenFile(path);
+    ASSERT_GE(w.Sessions().size(), 2u);
+    EXPECT_EQ(w.SessionRowCount(), static_cast<int>(w.Sessions().size()));
+    EXPECT_EQ(w.SessionRowTexts(0).value(1), QStringLiteral("Extra 330SC"));
+    EXPECT_EQ(w.SessionRowTexts(1).value(1), QStringLiteral("Blade 360"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    w.SelectSessionRow(0);
+    EXPECT_EQ(w.StatusImageIndex(), 2) << "a fixed-wing model";
+    TSensorPages& pages = w.Pages();
+    for (int page : {AltPage, RXPage, GPSPage, VarioPage, TextGenPage, SmartBatt2Page})
+        EXPECT_TRUE(pages.TabVisible(page)) << PageDefs[page].TabName;
+    EXPECT_FALSE(pages.TabVisible(SmartBatt1Page)) << "the log's smart battery is battery 1 of 0 and 1";
+
+    QTableView* voltage = List(w, "lvVoltage");
+    ASSERT_NE(voltage, nullptr);
+    EXPECT_EQ(Header(voltage), (QStringList{"Timestamp", "Voltage (V)"}));
+    EXPECT_EQ(Cell(voltage, 0, 0), QStringLiteral("0:00:00.00"));
+    EXPECT_EQ(Cell(voltage, 1, 0), QStringLiteral("0:00:00.10"));
+    EXPECT_TRUE(Cell(voltage, 0, 1).startsWith(QStringLiteral("25."))) << Cell(voltage, 0, 1).toStdString();
+
+    QTableView* gps = List(w, "lvGPS");
+    const int speed = Column(gps, QStringLiteral("Speed (km/h)"));
+    ASSERT_GT(speed, 0);
+    EXPECT_EQ(Column(gps, QStringLiteral("Latitude")), speed + 3);
+    // 47 degrees and 30.0000 minutes north.
+    EXPECT_TRUE(Cell(gps, 0, Column(gps, QStringLiteral("Latitude"))).startsWith(QStringLiteral("+47.50000")));
+
+    // The battery reports six cells: the other cell columns are gone.
+    QTableView* battery = List(w, "lvSmartBatt2");
+    EXPECT_GE(Column(battery, QStringLiteral("Cell 6 (mV)")), 0);
+    EXPECT_EQ(Column(battery, QStringLiteral("Cell 7 (mV)")), -1);
+
+    QTableView* text = List(w, "lvTextGen");
+    ASSERT_GT(text->model()->rowCount(), 0);
+    EXPECT_EQ(Cell(text, 0, Column(text, QStringLiteral("Text"))), QStringLiteral("Battery OK"));
+
+    // Sorting the GPS page by speed with a click on its header.
+    pages.SetActivePage(GPSPage);
+    QCoreApplication::processEvents();
+    QHeaderView* header = gps->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(speed) + 5, header->height() / 2));
+    const int rows = gps->model()->rowCount();
+    ASSERT_GT(rows, 10);
+    EXPECT_LE(Cell(gps, 0, speed).toDouble(), Cell(gps, rows / 2, speed).toDouble());
+    EXPECT_LE(Cell(gps, rows / 2, speed).toDouble(), Cell(gps, rows - 1, speed).toDouble());
+    EXPECT_EQ(header->sortIndicatorSection(), speed);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // Another session keeps the GPS page in front.
+    w.SelectSessionRow(1);
+    EXPECT_EQ(w.StatusImageIndex(), 3) << "a helicopter";
+    EXPECT_EQ(pages.ActivePage(), GPSPage);
+    EXPECT_EQ(header->sortIndicatorSection(), 0) << "sorted by time again";
+    EXPECT_EQ(Cell(gps, 0, 0), QStringLiteral("0:00:00.00"));
+    EXPECT_TRUE(services.Messages.Log.empty());
+    w.close();
+}

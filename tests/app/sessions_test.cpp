@@ -1,0 +1,387 @@
+// The sessions list in the main window: groups and texts, the selection sequence, the save question,
+// the sessions pop-up commands (poles and ratio, delete, export) and the ".tlm" export.
+#include "core/parser.h"
+#include "windowtest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+
+using namespace apptest;
+using namespace windowtest;
+
+namespace {
+
+const std::string Root(SettingsKey);
+const QString SaveQuestion = QStringLiteral("The session has been changed. Would you like to save it?");
+
+// Three voltage sessions of the models given.
+TlmWriter VoltageLog(const std::vector<std::string>& models, int records = 5)
+{
+    TlmWriter w;
+    for (const std::string& m : models) {
+        Begin(w, m);
+        for (int r = 0; r < records; ++r)
+            Voltage(w, static_cast<uint32_t>(100 + r * 10), static_cast<uint16_t>(1200 + r));
+    }
+    return w;
+}
+
+TSessionList ReadBack(const QString& path)
+{
+    TSessionList sessions;
+    const TParseResult r = ParseLogFile(path.toStdString(), &sessions, {}, nullptr);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    return sessions;
+}
+
+class Sessions : public Window {};
+
+}  // namespace
+
+TEST_F(Sessions, GroupedListWithItsTexts)
+{
+    TlmWriter w;
+    Begin(w, "Ext").rpmSetup(14, 150).escSetup(12, 5);
+    Voltage(w, 100, 1200);
+    Voltage(w, 12445, 1200);
+    Begin(w, "Heli", 1, 1);
+    Voltage(w, 100, 1200);
+    Voltage(w, 200, 1200);
+    Begin(w, "Ext");
+    Clock(w, 100, 1780308000);  // 2026-06-01 10:00:00 UTC
+    Voltage(w, 200, 1200);
+    Begin(w, "Ext");
+    Voltage(w, 100, 1200);
+    Voltage(w, 300, 1200);
+    TfmMain& m = Open(w);
+    ASSERT_EQ(m.SessionRowCount(), 4);
+    EXPECT_EQ(m.SessionRowTexts(0), (QStringList{"1", "Ext", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
+    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "DSM2 22ms"}));
+    EXPECT_EQ(m.SessionRowTexts(2).value(2), QStringLiteral("iXxx")) << "a clock and bind type 0";
+    EXPECT_EQ(m.SessionRowTexts(3).value(0), QStringLiteral("4"));
+
+    auto* list = Find<QTreeView>("lvSessions");
+    const QAbstractItemModel* model = list->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Ext [Fixed wing]"));
+    EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("Heli [Helicopter]"));
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 3);
+    EXPECT_TRUE(list->isExpanded(model->index(0, 0)));
+    EXPECT_FALSE(list->isExpanded(model->index(1, 0)));
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Duration"));
+    EXPECT_EQ(list->columnWidth(4), 100);
+
+    // The duration shows the clock in the chosen zone.
+    m.SetClockFormat({QTimeZone(0), QLocale(QLocale::German, QLocale::Germany)});
+    m.Settings().TimeZoneIndex = 24;
+    m.UpdateSessionDurations();
+    EXPECT_EQ(m.SessionRowTexts(2).value(5), QStringLiteral("0:00:01.00 [01.06.26 15:45:00]"));
+}
+
+TEST_F(Sessions, SelectingBuildsAndLeavingClears)
+{
+    TlmWriter w;
+    Begin(w, "Ext");
+    for (uint32_t t = 100; t < 150; t += 10) {
+        Rx(w, t, {});
+        Gps(w, t, 100);
+    }
+    Begin(w, "Heli", 1);
+    Voltage(w, 100, 1200);
+    Voltage(w, 110, 1200);
+    TfmMain& m = Open(w);
+    EXPECT_EQ(m.StatusImageIndex(), 1);
+    EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>("cbExportAll")->isEnabled());
+
+    m.SelectSessionRow(0);
+    EXPECT_EQ(m.SelectedSessionRow(), 0);
+    EXPECT_EQ(ShownPages(), (QStringList{"RX Telemetry", "GPS"}));
+    for (int page : {RXPage, GPSPage}) {
+        EXPECT_EQ(Page(page).Model->Sort(), TimeSort);
+        EXPECT_EQ(Page(page).List->horizontalHeader()->sortIndicatorSection(), 0);
+        EXPECT_EQ(Page(page).List->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        EXPECT_EQ(Page(page).Model->RowCount(), 5u);
+    }
+    EXPECT_EQ(m.StatusImageIndex(), 2);
+    EXPECT_TRUE(Find<QCheckBox>("cbCombine")->isEnabled()) << "two pages shown";
+    EXPECT_TRUE(Find<QPushButton>("btGraphData")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("btExport")->isEnabled());
+
+    m.SelectSessionRow(1);
+    EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
+    EXPECT_EQ(m.StatusImageIndex(), 3);
+    EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isEnabled()) << "one page";
+    EXPECT_EQ(Page(GPSPage).Model->RowCount(), 0u);
+
+    m.SelectSessionRow(-1);
+    EXPECT_TRUE(ShownPages().isEmpty());
+    EXPECT_FALSE(Page(VoltagePage).Table->Active());
+    EXPECT_EQ(Page(VoltagePage).Table->RecordCount(), 0u);
+    EXPECT_EQ(m.StatusImageIndex(), 1);
+    EXPECT_FALSE(Find<QPushButton>("btExport")->isEnabled());
+    EXPECT_TRUE(Services.Messages.Log.empty());
+}
+
+TEST_F(Sessions, LeavingStoresWidthsAndFieldsOfTheLeftModel)
+{
+    TfmMain& m = Open(VoltageLog({"Ext", "Heli"}));
+    m.SelectSessionRow(0);
+    Page(VoltagePage).List->horizontalHeader()->resizeSection(1, 123);
+    Page(VoltagePage).Table->FieldByName("Voltage").Caption = "Pack";
+    m.SelectSessionRow(1);
+    EXPECT_EQ(Get(Root + "\\lvVoltage", "Voltage"), 123);
+    EXPECT_EQ(Get(Root + "\\lvVoltage", "Timestamp"), 100);
+    ASSERT_TRUE(Services.Store.OpenKey(ModelFieldsKey("Ext", "vtVoltage"), false));
+    EXPECT_EQ(Services.Store.ReadString("Voltage_DisplayName"), "Pack");
+    Services.Store.CloseKey();
+    // Widths belong to the list: the other model's page has them too.
+    EXPECT_EQ(Page(VoltagePage).List->horizontalHeader()->sectionSize(1), 123);
+    EXPECT_EQ(Page(VoltagePage).Model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Voltage (V)"));
+}
+
+TEST_F(Sessions, SaveQuestionOnLeaving)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
+    m.SelectSessionRow(0);
+    m.SetSessionChanged(true);
+    Services.Messages.Answers = {false};
+    m.SelectSessionRow(1);
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}}));
+    EXPECT_FALSE(m.SessionChanged()) << "No clears the change";
+    EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
+
+    // Yes, then the save dialog cancelled: the change stays pending.
+    m.SetSessionChanged(true);
+    Services.Messages.Answers = {true};
+    m.SelectSessionRow(2);
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_TRUE(m.SessionChanged());
+
+    // Yes with "Export all sessions" checked: only the changed session is written, without its
+    // deleted rows.
+    Find<QCheckBox>("cbExportAll")->click();
+    ASSERT_TRUE(Find<QCheckBox>("cbExportAll")->isChecked());
+    const_cast<TTelemetrySession&>(*m.Sessions()[2]).AddDeletedRow(0x01, 10);
+    Services.Messages.Answers = {true};
+    Services.FileDialogs.SaveAnswer = Files.Path("changed.tlm");
+    m.SelectSessionRow(0);
+    EXPECT_FALSE(m.SessionChanged());
+    const TSessionList back = ReadBack(Files.Path("changed.tlm"));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->ModelName(), "Charlie");
+    EXPECT_EQ(back[0]->Count(), 4u) << "the record of the deleted row is left out";
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.back().Title, QStringLiteral("Export session"));
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.back().Filter, QStringLiteral("Telemetry File (*.tlm)"));
+}
+
+TEST_F(Sessions, ExportCommands)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo"}));
+    // The Export button without a selected session: the dialog, then the warning.
+    Services.FileDialogs.SaveAnswer = Files.Path("none.tlm");
+    m.btExportClick();
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "Select session"}}));
+    EXPECT_FALSE(QFileInfo::exists(Files.Path("none.tlm")));
+
+    m.SelectSessionRow(1);
+    m.SetSessionChanged(true);
+    Services.FileDialogs.SaveAnswer = Files.Path("one.tlm");
+    m.miSessionsExportClick();
+    EXPECT_FALSE(m.SessionChanged()) << "a written .tlm clears the change";
+    TSessionList back = ReadBack(Files.Path("one.tlm"));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->ModelName(), "Bravo");
+
+    Find<QCheckBox>("cbExportAll")->click();
+    Services.FileDialogs.SaveAnswer = Files.Path("all.tlm");
+    m.btExportClick();
+    EXPECT_EQ(ReadBack(Files.Path("all.tlm")).size(), 2u);
+
+    Services.Messages.Log.clear();
+    Services.FileDialogs.SaveAnswer = Files.Path("table.csv");
+    m.btExportClick();
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", "Unsupported file format."}}));
+    EXPECT_FALSE(QFileInfo::exists(Files.Path("table.csv")));
+
+    // A file that cannot be written: the reason, and nothing else changes.
+    Services.Messages.Log.clear();
+    m.SetSessionChanged(true);
+    Services.FileDialogs.SaveAnswer = Files.Path("missing/folder/x.tlm");
+    m.btExportClick();
+    ASSERT_EQ(Services.Messages.Log.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+    EXPECT_TRUE(m.SessionChanged());
+    EXPECT_FALSE(m.Progress().Visible());
+}
+
+TEST_F(Sessions, MenuStatesAndShortcutConditions)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo"}));
+    m.pmSessionsPopup();
+    auto* poles = Find<QAction>("miSessionsChangePolesandRatio");
+    auto* del = Find<QAction>("miSessionsDeleteSession");
+    auto* exp = Find<QAction>("miSessionsExport");
+    ASSERT_TRUE(poles && del && exp);
+    EXPECT_EQ(del->text(), QStringLiteral("Delete session"));
+    EXPECT_EQ(del->shortcut(), QKeySequence(QKeySequence::Delete));
+    EXPECT_EQ(exp->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_TRUE(poles->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(exp->isEnabled());
+    m.SelectSessionRow(0);
+    m.pmSessionsPopup();
+    EXPECT_TRUE(del->isEnabled() && exp->isEnabled());
+
+    // A shortcut without a selected row does nothing.
+    m.SelectSessionRow(-1);
+    m.miSessionsDeleteSessionClick();
+    m.miSessionsExportClick();
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
+
+    // Del in the sessions list asks to delete the selected session.
+    m.show();
+    m.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    auto* list = Find<QTreeView>("lvSessions");
+    list->setFocus();
+    m.SelectSessionRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", "Delete session #2?"}}));
+    m.close();
+}
+
+TEST_F(Sessions, DeleteSession)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
+    m.SelectSessionRow(1);
+    Services.Messages.Answers = {false};
+    m.miSessionsDeleteSessionClick();
+    EXPECT_EQ(m.Sessions().size(), 3u) << "No changes nothing";
+
+    m.SetSessionChanged(true);
+    Services.Messages.Log.clear();
+    Services.Messages.Answers = {true};
+    m.miSessionsDeleteSessionClick();
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", "Delete session #2?"}}))
+        << "no save question for the deleted session";
+    ASSERT_EQ(m.Sessions().size(), 2u);
+    EXPECT_EQ(m.Sessions()[1]->ModelName(), "Charlie");
+    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 2), (QStringList{"2", "Charlie"}));
+    EXPECT_EQ(m.SelectedSessionRow(), -1);
+    EXPECT_TRUE(ShownPages().isEmpty());
+    EXPECT_FALSE(m.SessionChanged()) << "the change went with the session";
+    EXPECT_EQ(m.StatusImageIndex(), 1);
+
+    for (int i = 0; i < 2; ++i) {
+        m.SelectSessionRow(0);
+        Services.Messages.Answers = {true};
+        m.miSessionsDeleteSessionClick();
+    }
+    EXPECT_TRUE(m.Sessions().empty());
+    EXPECT_EQ(m.StatusImageIndex(), 0);
+}
+
+TEST_F(Sessions, ChangePolesAndRatio)
+{
+    TlmWriter w = VoltageLog({"Alpha", "Bravo"});
+    TfmMain& m = Open(w);
+    QString shownRatio;
+    bool selectedEnabled = true;
+    // Without a selected row: the first session's values, "Selected" unavailable; "All" with 2.5.
+    TModalAnswer all(QStringLiteral("fmChangePolesAndRatio"), [&](QWidget* d) {
+        shownRatio = d->findChild<QLineEdit*>(QStringLiteral("edStdRatio"))->text();
+        selectedEnabled = d->findChild<QPushButton*>(QStringLiteral("btSelected"))->isEnabled();
+        d->findChild<QLineEdit*>(QStringLiteral("edStdRatio"))->setText(QStringLiteral("2.5"));
+        d->findChild<QLineEdit*>(QStringLiteral("edEscPoles"))->setText(QStringLiteral("6"));
+        Click(d, "btAll");
+    });
+    m.miSessionsChangePolesandRatioClick();
+    ASSERT_TRUE(all.Seen());
+    EXPECT_EQ(shownRatio, QStringLiteral("0.00"));
+    EXPECT_FALSE(selectedEnabled);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(m.Sessions()[row]->RatioRaw(), 250);
+        EXPECT_EQ(m.SessionRowTexts(row).value(3), QStringLiteral("0 / 2.50"));
+        EXPECT_EQ(m.SessionRowTexts(row).value(4), QStringLiteral("6 / 0.00"));
+    }
+
+    // "Selected" changes the selected session only; the list is filled again without a selection.
+    m.SelectSessionRow(1);
+    TModalAnswer selected(QStringLiteral("fmChangePolesAndRatio"), [](QWidget* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edStdPoles"))->setText(QStringLiteral("14"));
+        d->findChild<QLineEdit*>(QStringLiteral("edStdRatio"))->setText(QStringLiteral("1.15"));
+        Click(d, "btSelected");
+    });
+    m.miSessionsChangePolesandRatioClick();
+    ASSERT_TRUE(selected.Seen());
+    EXPECT_EQ(m.Sessions()[0]->Poles(), 0);
+    EXPECT_EQ(m.Sessions()[1]->Poles(), 14);
+    EXPECT_EQ(m.Sessions()[1]->RatioRaw(), 115);
+    EXPECT_EQ(m.SelectedSessionRow(), -1);
+    EXPECT_EQ(m.StatusImageIndex(), 1);
+
+    // Cancel changes nothing.
+    m.SelectSessionRow(0);
+    TModalAnswer cancel(QStringLiteral("fmChangePolesAndRatio"), [](QWidget* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("edStdPoles"))->setText(QStringLiteral("99"));
+        Click(d, "btCancel");
+    });
+    m.miSessionsChangePolesandRatioClick();
+    ASSERT_TRUE(cancel.Seen());
+    EXPECT_EQ(m.Sessions()[0]->Poles(), 0);
+    EXPECT_EQ(m.SelectedSessionRow(), 0) << "the list stays as it was";
+    EXPECT_TRUE(Services.Messages.Log.empty());
+}
+
+TEST_F(Sessions, LinkQualityWarningAfterTheBuild)
+{
+    TlmWriter w;
+    Begin(w, "Ext");
+    Rx(w, 100, {0, 0, 0, 0, 25, 2});
+    Rx(w, 110, {0, 0, 0, 0, 25, 2});
+    Begin(w, "Ext");
+    Rx(w, 100, {0, 0, 0, 0, 19, 0});
+    Rx(w, 110, {0, 0, 0, 0, 19, 0});
+    const std::string key = ModelKeyPath("Ext", "Warnings");
+    for (auto [name, value] : {std::pair{"Use", 1}, {"Holds", 1}, {"Frames", 20}, {"Fades", 500}})
+        Put(key, name, value);
+    TfmMain& m = Open(w);
+    m.SelectSessionRow(0);
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "Too many HOLDS. Re-evaluate the system!"}}));
+    // The counters start again for the next session: its 19 frame losses stay below the limit.
+    Services.Messages.Log.clear();
+    m.SelectSessionRow(1);
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    m.RefreshSession();
+    EXPECT_TRUE(Services.Messages.Log.empty()) << "a rebuild counts afresh";
+
+    Put(key, "Use", 0);
+    m.SelectSessionRow(0);
+    EXPECT_TRUE(Services.Messages.Log.empty()) << "limits off";
+}
+
+TEST_F(Sessions, RefreshSessionAsksAndKeepsThePage)
+{
+    TlmWriter w;
+    Begin(w, "Alpha");
+    Voltage(w, 100, 1200);
+    Current(w, 100, 50);
+    Voltage(w, 110, 1200);
+    TfmMain& m = Open(w);
+    m.SelectSessionRow(0);
+    m.Pages().SetActivePage(VoltagePage);
+    m.SetSessionChanged(true);
+    Services.Messages.Answers = {false};
+    m.RefreshSession();
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}}));
+    EXPECT_EQ(m.Pages().ActivePage(), VoltagePage);
+    EXPECT_EQ(ShownPages(), (QStringList{"Current", "Voltage"}));
+}
