@@ -3,7 +3,11 @@
 #include "tables/tabledefs.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 const char* PostprocessingName(TPostprocessing p)
 {
@@ -36,6 +40,53 @@ float Median(std::span<float> values)
     return *mid;
 }
 
+namespace {
+
+// Whether every window of the values has one median whatever selects it: values that compare equal are
+// then the same value. NaN compares with nothing and -0 equals +0, so a channel holding either keeps
+// the window-by-window Median.
+bool MedianIsUnique(const TSensorArray& samples)
+{
+    return std::none_of(samples.begin(), samples.end(), [](const TSensorRecord& s) {
+        return std::isnan(s.Value) || (s.Value == 0 && std::signbit(s.Value));
+    });
+}
+
+// The window kept sorted as it slides: the value entering takes the place of the value leaving and
+// moves to its place in the order, and the median is read at the middle. Samples of a channel change
+// little from one to the next, so the move is short.
+class TSlidingWindow {
+public:
+    TSlidingWindow(const TSensorRecord* first, size_t window) : FSize(window)
+    {
+        for (size_t k = 0; k < window; ++k)
+            FSorted[k] = first[k].Value;
+        std::sort(FSorted.begin(), FSorted.begin() + static_cast<std::ptrdiff_t>(window));
+    }
+
+    float Median() const { return FSorted[(FSize - 1) / 2]; }
+
+    void Slide(float leaving, float entering)
+    {
+        float* const s = FSorted.data();
+        auto k = static_cast<size_t>(std::lower_bound(s, s + FSize, leaving) - s);  // holds `leaving`
+        if (leaving < entering) {
+            for (; k + 1 < FSize && s[k + 1] < entering; ++k)
+                s[k] = s[k + 1];
+        } else {
+            for (; k > 0 && entering < s[k - 1]; --k)
+                s[k] = s[k - 1];
+        }
+        s[k] = entering;
+    }
+
+private:
+    std::array<float, 255> FSorted;  // the window is taken in 8 bits
+    size_t FSize;
+};
+
+}  // namespace
+
 TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProgressDisplay& progress)
 {
     const auto window = static_cast<uint8_t>(2 * apperture + 1);
@@ -44,12 +95,21 @@ TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProg
     TSensorArray out(samples.size());
     progress.ShowProgress("Postprocessing...", static_cast<int32_t>(n));
     TProgressHider hider(progress);
+    std::optional<TSlidingWindow> sliding;
+    if (n >= window && MedianIsUnique(samples))
+        sliding.emplace(samples.data(), window);
     std::vector<float> scratch(window);
     for (int64_t i = 0; i < n; ++i) {
         progress.StepProgress(static_cast<int32_t>(i));
         out[i].Timestamp = samples[i].Timestamp;
         if (i < h || i > n - h - 1) {
             out[i].Value = samples[i].Value;
+            continue;
+        }
+        if (sliding) {
+            if (i > h)
+                sliding->Slide(samples[i - h - 1].Value, samples[i + h].Value);
+            out[i].Value = sliding->Median();
             continue;
         }
         for (int64_t k = 0; k < window; ++k)
@@ -107,14 +167,31 @@ void TTableBuilder::Reset(bool flush)
         Flush();
 }
 
+void TTableBuilder::Reserve(uint32_t records)
+{
+    FTable.Reserve(records);
+    if (Mode() != ppSmooth)
+        return;
+    if (FSamples.size() > 1)
+        FTimestamps.reserve(records);
+    for (TSensorArray& s : FSamples)
+        s.reserve(records);
+}
+
+void TTableBuilder::UseChannels(int count)
+{
+    if (count < 0 || count > MaxChannels)
+        throw std::invalid_argument("a builder has at most " + std::to_string(MaxChannels) + " channels");
+    FSamples.assign(static_cast<size_t>(count), {});
+    FRow.assign(static_cast<size_t>(count) + 1, {});
+}
+
 void TTableBuilder::AppendFlushed(uint32_t timestamp, std::span<const TNum> values)
 {
-    std::vector<TValue> row;
-    row.reserve(values.size() + 1);
-    row.emplace_back(timestamp);
-    for (const TNum& v : values)
-        row.push_back(ToValue(v));
-    Append(row);
+    const std::span<TNumber> row = NumberRow(timestamp);
+    for (size_t c = 0; c < values.size(); ++c)
+        row[c + 1] = values[c];
+    AppendNumbers(row.first(values.size() + 1));
 }
 
 void TTableBuilder::Flush()

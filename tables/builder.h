@@ -39,16 +39,17 @@ struct TAltZeroState {
     void Clear() { *this = TAltZeroState{}; }
 };
 
-// Subtracts an altitude-zero offset: the first value after an armed mark becomes the offset.
-inline TNum ApplyOffset(TNum v, float& offset, bool& useSensor)
+// Subtracts an altitude-zero offset from a value: the first value after an armed mark becomes the
+// offset.
+inline void ApplyOffset(TNum& v, float& offset, bool& useSensor)
 {
     if (!v)
-        return v;
+        return;
     if (useSensor) {
         offset = *v;
         useSensor = false;
     }
-    return static_cast<float>(*v - offset);
+    *v -= offset;
 }
 
 // What the builders of one table set share: settings, tables, progress display, marked pages and the
@@ -66,6 +67,9 @@ struct TBuildContext {
     void AddGapPage(int page);
     bool IsGapPage(int page) const;
 };
+
+// The most channels a builder has (the 14-cell monitor's); UseChannels refuses more.
+constexpr int MaxChannels = 14;
 
 // One buffered sample of a smoothed channel.
 struct TSensorRecord {
@@ -128,6 +132,9 @@ public:
     virtual void Add(const TSensorData& record) = 0;
     // The reset call; with flush, buffered samples become rows first (smoothing mode only).
     void Reset(bool flush);
+    // Makes room for what `records` records of the builder's identifiers add: rows of its table and,
+    // in smoothing mode, buffered samples. Taken as a hint: a record may be dropped or give several rows.
+    void Reserve(uint32_t records);
 
     TTable& Table() const { return FTable; }
     int Page() const { return FPage; }
@@ -139,12 +146,26 @@ protected:
 
     void Append(std::initializer_list<TValue> values) { FTable.AppendRecord(values); }
     void Append(std::span<const TValue> values) { FTable.AppendRecord(values); }
+    // A row of numbers, Null for none: the short way into the table (TTable::AppendNumbers).
+    void AppendNumbers(std::initializer_list<TNumber> values)
+    {
+        FTable.AppendNumbers(std::span(values.begin(), values.size()));
+    }
+    void AppendNumbers(std::span<const TNumber> values) { FTable.AppendNumbers(values); }
     // The time-gap mark after a row was appended.
     void CheckGap(uint32_t timestamp);
 
     // Smoothing buffers: a builder declares its channels once (UseChannels); a builder with more
     // than one channel also buffers every kept record's timestamp.
-    void UseChannels(int count) { FSamples.assign(static_cast<size_t>(count), {}); }
+    void UseChannels(int count);
+    // The row of numbers a builder with channels appends next: Timestamp, then one cell per channel.
+    // Kept over the build, so that a row needs neither allocation nor clearing: every cell is written
+    // before the row is appended.
+    std::span<TNumber> NumberRow(uint32_t timestamp)
+    {
+        FRow[0] = timestamp;
+        return FRow;
+    }
     int ChannelCount() const { return static_cast<int>(FSamples.size()); }
     void BufferTimestamp(uint32_t timestamp) { FTimestamps.push_back(timestamp); }
     void BufferSample(int channel, uint32_t timestamp, const TNum& v)
@@ -179,4 +200,5 @@ private:
     bool FGapFound = false;
     std::vector<TSensorArray> FSamples;
     TTimestampArray FTimestamps;
+    std::vector<TNumber> FRow;
 };

@@ -19,20 +19,26 @@ enum THoldKind : uint8_t {
     hkMinOrEqual,  // running minimum, replaced when smaller or equal
 };
 
+// Integer fields (airspeed, magnetometer) round the values themselves.
 struct TChannelDef {
     THoldKind Hold = hkHold;
-    bool Integer = false;    // held and appended as an integer
-    float PeakWindow = 0;    // > 0: the peak window of peak mode
+    float PeakWindow = 0;  // > 0: the peak window of peak mode
 };
 
-constexpr size_t MaxChannels = 7;
+// The altitude-zero offset a builder subtracts from its first channel: its two members of the build's
+// TAltZeroState; none for a builder without one.
+struct TZeroOffset {
+    float TAltZeroState::*Offset = nullptr;
+    bool TAltZeroState::*UseSensor = nullptr;
+};
 
 // The family's common path. A builder reads its record into one value per channel (field order),
 // applies its every-mode rules and range filters, and hands the values to Put.
 class TFlightBuilder : public TTableBuilder {
 public:
-    TFlightBuilder(TBuildContext& c, std::string_view table, std::initializer_list<TChannelDef> channels)
-        : TTableBuilder(c, table), FDefs(channels), FHeld(channels.size(), 0.0f)
+    TFlightBuilder(TBuildContext& c, std::string_view table, std::initializer_list<TChannelDef> channels,
+                   TZeroOffset zero = {})
+        : TTableBuilder(c, table), FDefs(channels), FHeld(channels.size(), 0.0f), FZero(zero)
     {
         UseChannels(static_cast<int>(FDefs.size()));
     }
@@ -41,12 +47,12 @@ protected:
     void Put(uint32_t timestamp, std::span<TNum> values)
     {
         const size_t n = FDefs.size();
-        std::array<TValue, MaxChannels + 1> row;
-        row[0] = TValue(timestamp);
         if (Mode() == ppNone) {
+            ApplyZeroOffset(values[0]);
+            const std::span<TNumber> row = NumberRow(timestamp);
             for (size_t c = 0; c < n; ++c)
-                row[c + 1] = Cell(c, Offset(static_cast<int>(c), values[c]));
-            Append(std::span<const TValue>(row.data(), n + 1));
+                row[c + 1] = values[c];
+            AppendNumbers(row);
             CheckGap(timestamp);
             return;
         }
@@ -62,8 +68,10 @@ protected:
                 BufferSample(static_cast<int>(c), timestamp, values[c]);
             return;
         }
+        ApplyZeroOffset(values[0]);
+        const std::span<TNumber> row = NumberRow(timestamp);
         for (size_t c = 0; c < n; ++c) {
-            const TNum v = Offset(static_cast<int>(c), values[c]);
+            const TNum& v = values[c];
             float& held = FHeld[c];
             switch (FDefs[c].Hold) {
             case hkHold:
@@ -76,40 +84,35 @@ protected:
             case hkMaxStrict: RunningMax(held, v, false); break;
             case hkMinOrEqual: RunningMin(held, v, true); break;
             }
-            row[c + 1] = Cell(c, held);
+            row[c + 1] = held;
         }
-        Append(std::span<const TValue>(row.data(), n + 1));
+        AppendNumbers(row);
     }
 
-    // The altitude-zero step of a channel; applied when a value is appended or held, and in smoothing
-    // mode once to each value taken from the smoothed samples.
-    virtual TNum Offset(int channel, TNum v) { (void)channel; return v; }
-
-    TNum TakeSmoothed(int channel, float value) override { return Offset(channel, value); }
-
-    void AppendFlushed(uint32_t timestamp, std::span<const TNum> values) override
+    TNum TakeSmoothed(int channel, float value) override
     {
-        std::array<TValue, MaxChannels + 1> row;
-        row[0] = TValue(timestamp);
-        for (size_t c = 0; c < values.size(); ++c)
-            row[c + 1] = Cell(c, values[c]);
-        Append(std::span<const TValue>(row.data(), values.size() + 1));
+        TNum v = value;
+        if (channel == 0)
+            ApplyZeroOffset(v);
+        return v;
     }
 
     void ClearState() override { std::fill(FHeld.begin(), FHeld.end(), 0.0f); }
 
 private:
-    TValue Cell(size_t channel, const TNum& v) const
+    // The altitude-zero step of the first channel; applied when a value is appended or held, and in
+    // smoothing mode once to each value taken from the smoothed samples.
+    void ApplyZeroOffset(TNum& v)
     {
-        if (!v)
-            return {};
-        if (FDefs[channel].Integer)
-            return TValue(static_cast<int32_t>(RoundHalfEven(*v)));
-        return TValue(*v);
+        if (!FZero.Offset)
+            return;
+        TAltZeroState& z = Context().AltZero;
+        ApplyOffset(v, z.*FZero.Offset, z.*FZero.UseSensor);
     }
 
     std::vector<TChannelDef> FDefs;
     std::vector<float> FHeld;
+    TZeroOffset FZero;
 };
 
 // A sensor that reports its own maximum: the maximum is hidden until the live values have reached it
@@ -136,7 +139,11 @@ struct TReportedMax {
 
 class TAltBuilder final : public TFlightBuilder {
 public:
-    explicit TAltBuilder(TBuildContext& c) : TFlightBuilder(c, "vtAlt", {{hkHold}, {hkMaxOrEqual}}) {}
+    explicit TAltBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtAlt", {{hkHold}, {hkMaxOrEqual}},
+                         {&TAltZeroState::AltOffset, &TAltZeroState::AltOffsetUseSensor})
+    {
+    }
 
     void Add(const TSensorData& record) override
     {
@@ -149,11 +156,6 @@ public:
     }
 
 protected:
-    TNum Offset(int channel, TNum v) override
-    {
-        TAltZeroState& z = Context().AltZero;
-        return channel == 0 ? ApplyOffset(v, z.AltOffset, z.AltOffsetUseSensor) : v;
-    }
     void ClearState() override
     {
         TFlightBuilder::ClearState();
@@ -166,7 +168,11 @@ private:
 
 class TVarioBuilder final : public TFlightBuilder {
 public:
-    explicit TVarioBuilder(TBuildContext& c) : TFlightBuilder(c, "vtVario", {{hkHold}, {hkHold, false, 5}}) {}
+    explicit TVarioBuilder(TBuildContext& c)
+        : TFlightBuilder(c, "vtVario", {{hkHold}, {hkHold, 5}},
+                         {&TAltZeroState::VarioOffset, &TAltZeroState::VarioOffsetUseSensor})
+    {
+    }
 
     void Add(const TSensorData& record) override
     {
@@ -174,19 +180,12 @@ public:
         std::array<TNum, 2> v{ToNum(r.GetAlt(Settings().LengthUnits)), ToNum(r.GetClimb(Settings().LengthUnits))};
         Put(record.Timestamp(), v);
     }
-
-protected:
-    TNum Offset(int channel, TNum v) override
-    {
-        TAltZeroState& z = Context().AltZero;
-        return channel == 0 ? ApplyOffset(v, z.VarioOffset, z.VarioOffsetUseSensor) : v;
-    }
 };
 
 class TAirSpeedBuilder final : public TFlightBuilder {
 public:
     explicit TAirSpeedBuilder(TBuildContext& c)
-        : TFlightBuilder(c, "vtAirSpeed", {{hkHold, true}, {hkMaxOrEqual, true}}) {}
+        : TFlightBuilder(c, "vtAirSpeed", {{hkHold}, {hkMaxOrEqual}}) {}
 
     void Add(const TSensorData& record) override
     {
@@ -253,7 +252,7 @@ class TCompassBuilder final : public TFlightBuilder {
 public:
     explicit TCompassBuilder(TBuildContext& c)
         : TFlightBuilder(c, "vtCompass",
-                         {{hkHold}, {hkHold}, {hkHold}, {hkHold, true}, {hkHold, true}, {hkHold, true}, {hkHold}})
+                         {{hkHold}, {hkHold}, {hkHold}, {hkHold}, {hkHold}, {hkHold}, {hkHold}})
     {
     }
 

@@ -54,10 +54,10 @@ public:
             distance = static_cast<float>(distance * decode::FeetPerMetre);
 
         TAltZeroState& zero = Context().AltZero;
-        const TNum shownAlt = ApplyOffset(alt, zero.GpsOffset, zero.GpsOffsetUseSensor);
+        TNum shownAlt = alt;
+        ApplyOffset(shownAlt, zero.GpsOffset, zero.GpsOffsetUseSensor);
 
-        Append({TValue(ts), TValue(r.Time()), TValue(r.GetSpeed(units)), ToValue(shownAlt), TValue(heading),
-                TValue(lat), TValue(lon), TValue(distance), TValue(sats), TValue(r.Fix())});
+        AppendNumbers({ts, r.Time(), r.GetSpeed(units), shownAlt, heading, lat, lon, distance, sats, r.Fix()});
         CheckGap(ts);
     }
 

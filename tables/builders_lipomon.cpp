@@ -25,7 +25,7 @@ public:
             v[i] = ToNum(r.Cells(i));
         if constexpr (WithTemp)
             v[Cells] = ToNum(r.Temp(Settings().TempUnits));
-        Put(r.Timestamp(), v, v, AnyValue(std::span<const TNum>(v.data(), Cells)));
+        Put(r.Timestamp(), v, AnyValue(std::span<const TNum>(v.data(), Cells)));
     }
 
 protected:

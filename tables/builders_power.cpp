@@ -20,7 +20,7 @@ public:
     {
         const auto& r = static_cast<const TVoltageSensor&>(record);
         const std::array<TNum, 1> v{ToNum(r.Voltage())};
-        Put(r.Timestamp(), v, v, AnyValue(v));
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 };
 
@@ -32,11 +32,10 @@ public:
     void Add(const TSensorData& record) override
     {
         const auto& r = static_cast<const TCurrentSensor&>(record);
-        const std::array<TNum, 1> v{ToNum(r.Current())};
-        std::array<TNum, 1> f = v;
-        if (f[0] && (*f[0] < -150 || *f[0] > 150))
-            f[0].reset();
-        Put(r.Timestamp(), v, f, AnyValue(f));
+        std::array<TNum, 1> v{ToNum(r.Current())};
+        if (Mode() != ppNone && v[0] && (*v[0] < -150 || *v[0] > 150))
+            v[0].reset();
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 };
 
@@ -46,32 +45,26 @@ class TEscBuilder final : public TChannelBuilder {
     enum { BECCurrent, BECVolt, BECPower, BECTemp, Current, Volt, Power, FETTemp, Throttle, Output, RPM, Count };
 
 public:
-    explicit TEscBuilder(TBuildContext& c) : TChannelBuilder(c, "vtESC", Count, true) {}
+    explicit TEscBuilder(TBuildContext& c) : TChannelBuilder(c, "vtESC", Count, true) { SetPeakWindow(RPM, 500); }
 
     void Add(const TSensorData& record) override
     {
         const auto& r = static_cast<const TEscSensor&>(record);
         const TTempUnits units = Settings().TempUnits;
-        const std::array<TNum, Count> v{
+        std::array<TNum, Count> v{
             ToNum(r.BECCurrent()), ToNum(r.BECVolt()), ToNum(r.BECPower()), ToNum(r.BECTemp(units)),
             ToNum(r.Current()),    ToNum(r.Volt()),    ToNum(r.Power()),    ToNum(r.FETTemp(units)),
             ToNum(r.Throttle()),   ToNum(r.Output()),  ToNum(r.RPM()),
         };
-        std::array<TNum, Count> f = v;
-        auto noReading = [](float c) { return c >= 999.9f; };
-        NullIfCelsius(f[BECTemp], r.BECTemp(tuCelcius), noReading);
-        NullIfCelsius(f[FETTemp], r.FETTemp(tuCelcius), noReading);
-        Put(r.Timestamp(), v, f, AnyValue(f));
+        if (Mode() != ppNone) {
+            auto noReading = [](float c) { return c >= 999.9f; };
+            NullIfCelsius(v[BECTemp], r.BECTemp(tuCelcius), noReading);
+            NullIfCelsius(v[FETTemp], r.FETTemp(tuCelcius), noReading);
+        }
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 
 protected:
-    void TakeHeld(int channel, float& held, const TNum& v) override
-    {
-        if (channel == RPM && Mode() == ppPeak)
-            PeakHold(held, v, 500);
-        else
-            Hold(held, v);
-    }
     TNum MergeStart(int channel) const override { return channel == Power ? TNum(0.0f) : TNum(); }
 };
 
@@ -88,14 +81,15 @@ public:
         const auto& r = static_cast<const TFlightPackSensor&>(record);
         const auto temp = r.Temp(Settings().TempUnits);
         const auto celsius = r.Temp(tuCelcius);
-        const std::array<TNum, Count> v{
+        std::array<TNum, Count> v{
             ToNum(r.Current(0)), ToNum(r.Capacity(0)), ToNum(temp[0]),
             ToNum(r.Current(1)), ToNum(r.Capacity(1)), ToNum(temp[1]),
         };
-        std::array<TNum, Count> f = v;
-        NullIfCelsius(f[TemperatureA], celsius[0], Above150);
-        NullIfCelsius(f[TemperatureB], celsius[1], Above150);
-        Put(r.Timestamp(), v, f, AnyValue(f));
+        if (Mode() != ppNone) {
+            NullIfCelsius(v[TemperatureA], celsius[0], Above150);
+            NullIfCelsius(v[TemperatureB], celsius[1], Above150);
+        }
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 };
 
@@ -110,14 +104,15 @@ public:
     {
         const auto& r = static_cast<const TFuelSensor&>(record);
         const TTempUnits units = Settings().TempUnits;
-        const std::array<TNum, Count> v{
+        std::array<TNum, Count> v{
             ToNum(r.ConsumedA()), ToNum(r.FlowRateA()), ToNum(r.TempA(units)),
             ToNum(r.ConsumedB()), ToNum(r.FlowRateB()), ToNum(r.TempB(units)),
         };
-        std::array<TNum, Count> f = v;
-        NullIfCelsius(f[TempA], r.TempA(tuCelcius), Above150);
-        NullIfCelsius(f[TempB], r.TempB(tuCelcius), Above150);
-        Put(r.Timestamp(), v, f, AnyValue(f));
+        if (Mode() != ppNone) {
+            NullIfCelsius(v[TempA], r.TempA(tuCelcius), Above150);
+            NullIfCelsius(v[TempB], r.TempB(tuCelcius), Above150);
+        }
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 };
 
@@ -132,18 +127,19 @@ public:
     void Add(const TSensorData& record) override
     {
         const auto& r = static_cast<const TRXPackSensor&>(record);
-        const std::array<TNum, Count> v{
+        std::array<TNum, Count> v{
             ToNum(r.Capacity(0)), ToNum(r.Current(0)), ToNum(r.Volt(0)), ToNum(r.Power(0)),
             ToNum(r.Capacity(1)), ToNum(r.Current(1)), ToNum(r.Volt(1)), ToNum(r.Power(1)),
         };
-        std::array<TNum, Count> f = v;
-        for (int c : {CapacityA, CurrentA, CapacityB, CurrentB})
-            if (f[c] && *f[c] < 0)
-                f[c].reset();
-        for (int c : {VoltA, VoltB})
-            if (f[c] && (*f[c] < 0 || *f[c] > 16))
-                f[c].reset();
-        Put(r.Timestamp(), v, f, AnyValue(f));
+        if (Mode() != ppNone) {
+            for (int c : {CapacityA, CurrentA, CapacityB, CurrentB})
+                if (v[c] && *v[c] < 0)
+                    v[c].reset();
+            for (int c : {VoltA, VoltB})
+                if (v[c] && (*v[c] < 0 || *v[c] > 16))
+                    v[c].reset();
+        }
+        Put(r.Timestamp(), v, AnyValue(v));
     }
 };
 

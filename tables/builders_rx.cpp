@@ -12,7 +12,6 @@ namespace {
 using TCount = std::optional<int32_t>;
 
 inline TCount ToCount(const TWordSensorValue& v) { return v.Valid ? TCount(v.Value) : TCount(); }
-inline TValue CountValue(const TCount& v) { return v ? TValue(*v) : TValue(); }
 
 // A fade counter at or above this is no count: above it the receiver reports a signal problem.
 constexpr int32_t SignalProblem = 60000;
@@ -39,8 +38,7 @@ public:
 
         if (Mode() == ppNone) {
             Count(v);
-            Append({TValue(ts), CountValue(v[chA]), CountValue(v[chB]), CountValue(v[chL]), CountValue(v[chR]),
-                    CountValue(v[chFrameLoss]), CountValue(v[chHolds]), ToValue(volt)});
+            AppendNumbers({ts, v[chA], v[chB], v[chL], v[chR], v[chFrameLoss], v[chHolds], volt});
             CheckGap(ts);
             return;
         }
@@ -70,9 +68,9 @@ public:
 
         Count(v);
 
-        auto fade = [this](int c) { return FSeen[c] ? TValue(FHeld[c]) : TValue(); };
-        Append({TValue(ts), fade(chA), fade(chB), fade(chL), fade(chR), TValue(FHeld[chFrameLoss]),
-                TValue(FHeld[chHolds]), FVoltSeen ? TValue(FHeldVolt) : TValue()});
+        auto fade = [this](int c) { return FSeen[c] ? TNumber(FHeld[c]) : TNumber(); };
+        AppendNumbers({ts, fade(chA), fade(chB), fade(chL), fade(chR), FHeld[chFrameLoss], FHeld[chHolds],
+                       FVoltSeen ? TNumber(FHeldVolt) : TNumber()});
     }
 
 protected:

@@ -15,42 +15,36 @@ class TStandardBuilder final : public TChannelBuilder {
     enum { RPM, Temperature, Voltage, A, B, Fastbooted, Uptime, Count };
 
 public:
-    explicit TStandardBuilder(TBuildContext& c) : TChannelBuilder(c, "vtStandard", Count, true) {}
+    explicit TStandardBuilder(TBuildContext& c) : TChannelBuilder(c, "vtStandard", Count, true)
+    {
+        SetPeakWindow(RPM, 500);
+    }
 
     void Add(const TSensorData& record) override
     {
         const auto& r = static_cast<const TRPMSensor&>(record);
-        const std::array<TNum, Count> v{
+        std::array<TNum, Count> v{
             ToNum(r.RPM()), ToNum(r.Temp(Settings().TempUnits)), ToNum(r.Volt()), ToNum(r.A()),
             ToNum(r.B()),   ToNum(r.FastBoot()),                  ToNum(r.Uptime()),
         };
-        std::array<TNum, Count> f = v;
-        NullIfCelsius(f[Temperature], r.Temp(tuCelcius), [](float c) { return c < -50 || c > 200; });
-        if (Mode() == ppSmooth && !ShowsRpm(f[RPM]))
-            f[RPM].reset();
-        Put(r.Timestamp(), v, f, AnyValue(v));
+        const bool keep = AnyValue(v);
+        if (Mode() != ppNone) {
+            NullIfCelsius(v[Temperature], r.Temp(tuCelcius), [](float c) { return c < -50 || c > 200; });
+            if (Mode() == ppSmooth && v[RPM] && !ShowsRpm(*v[RPM]))
+                v[RPM].reset();
+        }
+        Put(r.Timestamp(), v, keep);
     }
 
 protected:
-    void TakeHeld(int channel, float& held, const TNum& v) override
+    void Show(std::span<TNumber> values) const override
     {
-        if (channel == RPM && Mode() == ppPeak)
-            PeakHold(held, v, 500);
-        else
-            Hold(held, v);
-    }
-
-    TValue Shown(int channel, const TNum& v) const override
-    {
-        switch (channel) {
-        case RPM: return ShowsRpm(v) ? TValue(*v) : TValue();
-        case A: case B: case Fastbooted: case Uptime: return IntegerValue(v);
-        default: return ToValue(v);
-        }
+        if (values[RPM] && !ShowsRpm(static_cast<float>(*values[RPM])))
+            values[RPM].reset();
     }
 
 private:
-    static bool ShowsRpm(const TNum& v) { return v && *v > 999; }
+    static bool ShowsRpm(float v) { return v > 999; }
 };
 
 }  // namespace

@@ -6,15 +6,12 @@ TChannelBuilder::TChannelBuilder(TBuildContext& context, std::string_view tableN
     : TTableBuilder(context, tableName), FHolds(holds)
 {
     UseChannels(channels);
-    if (holds)
-        FHeld.assign(static_cast<size_t>(channels), 0.0f);
 }
 
-void TChannelBuilder::Put(uint32_t timestamp, std::span<const TNum> asRead, std::span<const TNum> filtered,
-                          bool keep)
+void TChannelBuilder::Put(uint32_t timestamp, std::span<const TNum> values, bool keep)
 {
     if (Mode() == ppNone) {
-        AppendRow(timestamp, asRead);
+        AppendRow(timestamp, values);
         CheckGap(timestamp);
         return;
     }
@@ -24,29 +21,37 @@ void TChannelBuilder::Put(uint32_t timestamp, std::span<const TNum> asRead, std:
         if (ChannelCount() > 1)
             BufferTimestamp(timestamp);
         for (int c = 0; c < ChannelCount(); ++c)
-            BufferSample(c, timestamp, filtered[static_cast<size_t>(c)]);
+            BufferSample(c, timestamp, values[static_cast<size_t>(c)]);
         return;
     }
     if (!FHolds) {
-        AppendRow(timestamp, filtered);
+        AppendRow(timestamp, values);
         return;
     }
-    std::vector<TNum> held(FHeld.size());
-    for (size_t c = 0; c < FHeld.size(); ++c) {
-        TakeHeld(static_cast<int>(c), FHeld[c], filtered[c]);
-        held[c] = FHeld[c];
+    const std::span<TNumber> row = NumberRow(timestamp).first(values.size() + 1);
+    const bool peak = Mode() == ppPeak;
+    for (size_t c = 0; c < values.size(); ++c) {
+        if (peak && FPeakWindow[c] > 0)
+            PeakHold(FHeld[c], values[c], FPeakWindow[c]);
+        else
+            Hold(FHeld[c], values[c]);
+        row[c + 1] = FHeld[c];
     }
-    AppendRow(timestamp, held);
+    ShowAndAppend(row);
 }
 
 void TChannelBuilder::AppendRow(uint32_t timestamp, std::span<const TNum> values)
 {
-    std::vector<TValue> row;
-    row.reserve(values.size() + 1);
-    row.emplace_back(timestamp);
+    const std::span<TNumber> row = NumberRow(timestamp).first(values.size() + 1);
     for (size_t c = 0; c < values.size(); ++c)
-        row.push_back(Shown(static_cast<int>(c), values[c]));
-    Append(row);
+        row[c + 1] = values[c];
+    ShowAndAppend(row);
+}
+
+void TChannelBuilder::ShowAndAppend(std::span<TNumber> row)
+{
+    Show(row.subspan(1));
+    AppendNumbers(row);
 }
 
 void TChannelBuilder::AppendFlushed(uint32_t timestamp, std::span<const TNum> values)
@@ -56,11 +61,5 @@ void TChannelBuilder::AppendFlushed(uint32_t timestamp, std::span<const TNum> va
 
 void TChannelBuilder::ClearState()
 {
-    for (float& h : FHeld)
-        h = 0;
-}
-
-TValue IntegerValue(const TNum& v)
-{
-    return v ? TValue(static_cast<int32_t>(RoundHalfEven(*v))) : TValue();
+    FHeld.fill(0);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -42,29 +43,31 @@ double ParseFloat(const std::string& text, TFieldClass cls)
     return v;
 }
 
-int64_t ToInteger(TFieldClass cls, const TValue& v)
+// The integer itself when the class can hold it.
+int64_t CheckRange(TFieldClass cls, int64_t x)
 {
-    int64_t x = 0;
-    switch (v.Kind()) {
-    case TValue::vkInteger:
-        x = v.Integer();
-        break;
-    case TValue::vkFloat: {
-        double d = v.Float();
-        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
-            throw TTableError(FormatGeneral(d, 15) + " is out of range for a " + std::string(FieldClassName(cls)));
-        x = static_cast<int64_t>(RoundHalfEven(d));
-        break;
-    }
-    case TValue::vkText:
-        x = ParseInteger(v.Text(), cls);
-        break;
-    case TValue::vkNull:
-        break;
-    }
     if (x < ClassMin(cls) || x > ClassMax(cls))
         throw TTableError(IntToStr(x) + " is out of range for a " + std::string(FieldClassName(cls)));
     return x;
+}
+
+// A float rounded to an integer, halves to even.
+int64_t FloatToInteger(TFieldClass cls, double d)
+{
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+        throw TTableError(FormatGeneral(d, 15) + " is out of range for a " + std::string(FieldClassName(cls)));
+    return CheckRange(cls, static_cast<int64_t>(RoundHalfEven(d)));
+}
+
+int64_t ToInteger(TFieldClass cls, const TValue& v)
+{
+    switch (v.Kind()) {
+    case TValue::vkInteger: return CheckRange(cls, v.Integer());
+    case TValue::vkFloat: return FloatToInteger(cls, v.Float());
+    case TValue::vkText: return CheckRange(cls, ParseInteger(v.Text(), cls));
+    case TValue::vkNull: break;
+    }
+    return 0;
 }
 
 float ToSingle(const TValue& v)
@@ -109,16 +112,35 @@ public:
 
     void Append(const TValue& value) override
     {
-        if (value.IsNull() || (value.IsText() && value.Text().empty())) {
-            FValues.push_back(T{});
-            PushNullBit(true);
+        // Numbers take the short way; a number out of range and a text go through ToInteger and
+        // ToSingle, which parse and give the error messages.
+        switch (value.Kind()) {
+        case TValue::vkNull:
+            Push(T{}, true);
             return;
+        case TValue::vkInteger:
+            Push(FromInteger(value.Integer()), false);
+            return;
+        case TValue::vkFloat:
+            Push(FromFloat(value.Float()), false);
+            return;
+        case TValue::vkText:
+            break;
         }
-        if constexpr (std::is_same_v<T, float>)
-            FValues.push_back(ToSingle(value));
+        if (value.Text().empty())
+            Push(T{}, true);
+        else if constexpr (std::is_same_v<T, float>)
+            Push(ToSingle(value), false);
         else
-            FValues.push_back(static_cast<T>(ToInteger(FClass, value)));
-        PushNullBit(false);
+            Push(static_cast<T>(ToInteger(FClass, value)), false);
+    }
+
+    void AppendNumber(const TNumber& number) override
+    {
+        if (number)
+            Push(FromFloat(*number), false);
+        else
+            Push(T{}, true);
     }
 
     TValue Get(uint32_t row) const override
@@ -140,6 +162,12 @@ public:
         ClearNulls();
     }
 
+    void Reserve(uint32_t rows) override
+    {
+        FValues.reserve(rows);
+        ReserveNulls(rows);
+    }
+
     size_t MemoryBytes() const override
     {
         return FValues.capacity() * sizeof(T) + FNulls.capacity() * sizeof(uint64_t);
@@ -158,6 +186,37 @@ public:
     }
 
 private:
+    void Push(T v, bool null)
+    {
+        FValues.push_back(v);
+        PushNullBit(null);
+    }
+
+    // The cell of an integer or a float value, as ToInteger and ToSingle give it; the common cases
+    // inline, the others through the functions that round and throw.
+    T FromInteger(int64_t x) const
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return static_cast<float>(x);
+        else if (x >= std::numeric_limits<T>::min() && x <= std::numeric_limits<T>::max())
+            return static_cast<T>(x);
+        else
+            return static_cast<T>(CheckRange(FClass, x));  // throws
+    }
+    T FromFloat(double d) const
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            return static_cast<float>(d);
+        } else {
+            // A whole number in range is the cell itself; NaN fails every test.
+            constexpr double lo = std::numeric_limits<T>::min();
+            constexpr double hi = std::numeric_limits<T>::max();
+            if (d >= lo && d <= hi && static_cast<T>(d) == d)
+                return static_cast<T>(d);
+            return static_cast<T>(FloatToInteger(FClass, d));
+        }
+    }
+
     TPodArray<T> FValues;
 };
 
@@ -177,6 +236,8 @@ public:
         PushNullBit(false);
     }
 
+    void AppendNumber(const TNumber& number) override { Append(number ? TValue(*number) : Null); }
+
     TValue Get(uint32_t row) const override
     {
         if (IsNull(row))
@@ -194,6 +255,12 @@ public:
     {
         std::vector<std::string>().swap(FValues);
         ClearNulls();
+    }
+
+    void Reserve(uint32_t rows) override
+    {
+        FValues.reserve(rows);
+        ReserveNulls(rows);
     }
 
     size_t MemoryBytes() const override
@@ -261,15 +328,6 @@ std::unique_ptr<TColumn> TColumn::Create(TFieldClass cls, uint16_t size)
     case fcString: return std::make_unique<TStringColumn>(size);
     }
     throw TTableError("unknown field class");
-}
-
-void TColumn::PushNullBit(bool null)
-{
-    if ((FCount & 63) == 0)
-        FNulls.push_back(0);
-    if (null)
-        FNulls[FCount >> 6] |= uint64_t{1} << (FCount & 63);
-    ++FCount;
 }
 
 void TColumn::PopNullBit()

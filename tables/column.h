@@ -30,11 +30,15 @@ public:
 
     // Appends a value, converted as ConvertCell does.
     virtual void Append(const TValue& value) = 0;
+    // Appends a number, or Null, as Append does with the number as a float value.
+    virtual void AppendNumber(const TNumber& number) = 0;
     virtual TValue Get(uint32_t row) const = 0;
     // Removes the last row (undoes a partly appended record).
     virtual void PopBack() = 0;
     // Removes every row and frees the storage.
     virtual void Clear() = 0;
+    // Makes room for `rows` rows in all.
+    virtual void Reserve(uint32_t rows) = 0;
     // Bytes held, capacity included.
     virtual size_t MemoryBytes() const = 0;
     // Numeric columns: a key per row whose unsigned order is the value order (Null rows get any key).
@@ -44,9 +48,16 @@ public:
 
 protected:
     explicit TColumn(TFieldClass cls) : FClass(cls) {}
-    void PushNullBit(bool null);
+    void PushNullBit(bool null)
+    {
+        if ((FCount & 63) == 0)
+            FNulls.push_back(0);
+        FNulls[FCount >> 6] |= uint64_t{null} << (FCount & 63);
+        ++FCount;
+    }
     void PopNullBit();
     void ClearNulls();
+    void ReserveNulls(uint32_t rows) { FNulls.reserve((size_t{rows} + 63) / 64); }
 
     TFieldClass FClass;
     uint32_t FCount = 0;

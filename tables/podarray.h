@@ -9,9 +9,14 @@
 
 // Grows by an eighth: a large column wastes at most 12.5% of its size, and the allocator remaps a large
 // block instead of copying it, so appending millions of rows touches each page once.
+//
+// A table appends its rows to all its columns side by side, and a table build to many tables at once:
+// more streams of writes than the processor's prefetcher follows. push_back therefore asks for the
+// memory a few cache lines ahead of the end, so that a store rarely waits for its line.
 template <class T>
 class TPodArray {
     static_assert(std::is_trivially_copyable_v<T>);
+    static constexpr size_t PrefetchAhead = 4 * 64 / sizeof(T);  // four cache lines
 
 public:
     TPodArray() = default;
@@ -35,9 +40,17 @@ public:
     {
         if (FSize == FCap)
             Grow();
+        if (FSize + PrefetchAhead < FCap)
+            PrefetchForWrite(FData + FSize + PrefetchAhead);
         FData[FSize++] = v;
     }
     void pop_back() { --FSize; }
+    // Makes room for n elements in all.
+    void reserve(size_t n)
+    {
+        if (n > FCap)
+            Resize(n);
+    }
     // Empties the array and keeps its memory for the next fill.
     void clear() { FSize = 0; }
     // Empties the array and gives its memory back.
@@ -49,9 +62,18 @@ public:
     }
 
 private:
-    void Grow()
+    static void PrefetchForWrite(const T* p)
     {
-        size_t cap = FCap + FCap / 8 + 64;
+#if defined(__GNUC__)
+        __builtin_prefetch(p, 1);
+#else
+        (void)p;
+#endif
+    }
+
+    void Grow() { Resize(FCap + FCap / 8 + 64); }
+    void Resize(size_t cap)
+    {
         void* p = std::realloc(FData, cap * sizeof(T));
         if (!p)
             throw std::bad_alloc();

@@ -36,39 +36,48 @@ void RadixSort(std::vector<uint32_t>& keys, std::vector<uint32_t>& rows)
     }
 }
 
-// One stable pass by a single column.
+// One stable pass by a single column. Nulls go apart, in their order, to the front (ascending) or the
+// back (descending).
 void SortByColumn(std::vector<uint32_t>& rows, const TRowSortKey& key)
 {
     const TColumn& col = *key.Column;
-    // Nulls apart, in their order, to the front (ascending) or the back (descending).
-    std::vector<uint32_t> values, nulls;
-    values.reserve(rows.size());
-    for (uint32_t r : rows)
-        (col.IsNull(r) ? nulls : values).push_back(r);
-
-    if (!values.empty()) {
-        if (col.Class() == fcString) {
-            std::stable_sort(values.begin(), values.end(), [&](uint32_t a, uint32_t b) {
-                int c = col.Compare(a, b);
-                return key.Descending ? c > 0 : c < 0;
-            });
-        } else {
-            std::vector<uint32_t> keys(values.size());
-            col.FillKeys(values.data(), values.size(), keys.data());
-            if (key.Descending)
-                for (auto& k : keys)
-                    k = ~k;
-            // Rows mostly arrive in key order (tables indexed by Timestamp): nothing to sort then.
-            if (!std::is_sorted(keys.begin(), keys.end()))
-                RadixSort(keys, values);
+    std::vector<uint32_t> nulls;
+    if (col.Class() == fcString) {
+        std::vector<uint32_t> values;
+        values.reserve(rows.size());
+        for (uint32_t r : rows)
+            (col.IsNull(r) ? nulls : values).push_back(r);
+        std::stable_sort(values.begin(), values.end(), [&](uint32_t a, uint32_t b) {
+            int c = col.Compare(a, b);
+            return key.Descending ? c > 0 : c < 0;
+        });
+        rows.swap(values);
+    } else {
+        // Keys of every row, then the Null rows taken out and the others closed up with their keys.
+        std::vector<uint32_t> keys(rows.size());
+        col.FillKeys(rows.data(), rows.size(), keys.data());
+        auto n = static_cast<size_t>(
+            std::find_if(rows.begin(), rows.end(), [&](uint32_t row) { return col.IsNull(row); }) - rows.begin());
+        for (size_t i = n; i < rows.size(); ++i) {
+            const uint32_t row = rows[i];
+            if (col.IsNull(row)) {
+                nulls.push_back(row);
+                continue;
+            }
+            rows[n] = row;
+            keys[n] = keys[i];
+            ++n;
         }
+        rows.resize(n);
+        keys.resize(n);
+        if (key.Descending)
+            for (uint32_t& k : keys)
+                k = ~k;
+        // Rows mostly arrive in key order (tables indexed by Timestamp): nothing to sort then.
+        if (!std::is_sorted(keys.begin(), keys.end()))
+            RadixSort(keys, rows);
     }
-    auto out = rows.begin();
-    if (!key.Descending)
-        out = std::copy(nulls.begin(), nulls.end(), out);
-    out = std::copy(values.begin(), values.end(), out);
-    if (key.Descending)
-        std::copy(nulls.begin(), nulls.end(), out);
+    rows.insert(key.Descending ? rows.end() : rows.begin(), nulls.begin(), nulls.end());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -84,6 +85,7 @@ TField& TTable::AddField(TFieldDefinition def)
     FFieldDefs.push_back(def);
     auto field = std::make_unique<TField>(*this, FieldCount(), std::move(def));
     field->ComponentName = DefaultComponentName(FName, field->FieldName());
+    FColumns.push_back(&field->Column());
     FFields.push_back(std::move(field));
     return *FFields.back();
 }
@@ -111,6 +113,7 @@ void TTable::Open()
         for (const auto& def : FFieldDefs) {
             auto field = std::make_unique<TField>(*this, FieldCount(), def);
             field->ComponentName = DefaultComponentName(FName, def.Name);
+            FColumns.push_back(&field->Column());
             FFields.push_back(std::move(field));
         }
         FAutoFields = true;
@@ -131,6 +134,7 @@ void TTable::Close()
     FState = dsInactive;
     if (FAutoFields) {
         FFields.clear();
+        FColumns.clear();
         FAutoFields = false;
         FIndex.clear();
         FIndexResolved = FIndexFieldNames.empty();
@@ -143,8 +147,8 @@ void TTable::Clear()
     FBuffer.clear();
     if (FState == dsInsert)
         FState = dsBrowse;
-    for (auto& f : FFields)
-        f->Column().Clear();
+    for (TColumn* c : FColumns)
+        c->Clear();
     ResetRows();
 }
 
@@ -169,14 +173,25 @@ void TTable::CheckActive() const
         throw TTableError(FName + ": cannot perform this operation on a closed table");
 }
 
-void TTable::CheckBrowse() const
+void TTable::ThrowNotBrowsing() const
 {
     CheckActive();
-    if (FState == dsInsert)
-        throw TTableError(FName + ": post or cancel the new row first");
+    // Open and not browsing: inserting.
+    throw TTableError(FName + ": post or cancel the new row first");
 }
 
 void TTable::AppendRecord(std::span<const TValue> values)
+{
+    AppendChecked(values);
+}
+
+void TTable::AppendNumbers(std::span<const TNumber> values)
+{
+    AppendChecked(values);
+}
+
+template <class TCell>
+void TTable::AppendChecked(std::span<const TCell> values)
 {
     CheckBrowse();
     if (values.size() > FFields.size())
@@ -184,17 +199,24 @@ void TTable::AppendRecord(std::span<const TValue> values)
     AppendRow(values);
 }
 
-void TTable::AppendRow(std::span<const TValue> values)
+template <class TCell>
+void TTable::AppendRow(std::span<const TCell> values)
 {
-    const size_t n = FFields.size();
-    for (size_t i = 0; i < n; ++i) {
-        try {
-            FFields[i]->Column().Append(i < values.size() ? values[i] : Null);
-        } catch (const TTableError& e) {
-            for (size_t j = 0; j < i; ++j)
-                FFields[j]->Column().PopBack();
-            throw TTableError(FName + ": field '" + FFields[i]->FieldName() + "': " + e.what());
+    const size_t n = FColumns.size();
+    size_t i = 0;
+    try {
+        for (; i < values.size(); ++i) {
+            if constexpr (std::is_same_v<TCell, TNumber>)
+                FColumns[i]->AppendNumber(values[i]);
+            else
+                FColumns[i]->Append(values[i]);
         }
+        for (; i < n; ++i)
+            FColumns[i]->Append(Null);
+    } catch (const TTableError& e) {
+        for (size_t j = 0; j < i; ++j)
+            FColumns[j]->PopBack();
+        throw TTableError(FName + ": field '" + FFields[i]->FieldName() + "': " + e.what());
     }
     FCurRow = FRows++;
     if (FIdentity) {
@@ -204,6 +226,14 @@ void TTable::AppendRow(std::span<const TValue> values)
         FPosValid = false;
     }
     FBof = FEof = false;
+}
+
+void TTable::Reserve(uint32_t rows)
+{
+    const uint64_t total = uint64_t{FRows} + rows;
+    const auto capped = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
+    for (TColumn* c : FColumns)
+        c->Reserve(capped);
 }
 
 uint32_t TTable::RecordCount() const
@@ -474,7 +504,7 @@ void TTable::Post()
 {
     if (FState != dsInsert)
         throw TTableError(FName + ": the table is not inserting a row");
-    AppendRow(FBuffer);
+    AppendRow(std::span<const TValue>(FBuffer));
     FBuffer.clear();
     FState = dsBrowse;
 }

@@ -54,6 +54,12 @@ public:
     // value does not fit its field, when there are more values than fields, or the table is closed.
     void AppendRecord(std::initializer_list<TValue> values) { AppendRecord(std::span(values.begin(), values.size())); }
     void AppendRecord(std::span<const TValue> values);
+    // Appends a row of numbers (Null for none) as AppendRecord appends the numbers as float values: the
+    // same cells and errors, without making a TValue per cell. The table builders' row path.
+    void AppendNumbers(std::span<const TNumber> values);
+
+    // Makes room in the columns for `rows` more rows, so that appending them does not grow the storage.
+    void Reserve(uint32_t rows);
 
     // 0 while the table is closed.
     uint32_t RecordCount() const;
@@ -104,8 +110,16 @@ private:
     };
 
     void CheckActive() const;
-    void CheckBrowse() const;
-    void AppendRow(std::span<const TValue> values);
+    void CheckBrowse() const
+    {
+        if (FState != dsBrowse)
+            ThrowNotBrowsing();
+    }
+    [[noreturn]] void ThrowNotBrowsing() const;
+    template <class TCell>
+    void AppendChecked(std::span<const TCell> values);
+    template <class TCell>
+    void AppendRow(std::span<const TCell> values);
     void ResetRows();
     void ResolveIndex();
     void Sync() const;
@@ -117,6 +131,7 @@ private:
     TTableState FState = dsInactive;
     std::vector<TFieldDefinition> FFieldDefs;
     std::vector<std::unique_ptr<TField>> FFields;
+    std::vector<TColumn*> FColumns;  // the fields' columns, in field order
     bool FAutoFields = false;
     uint32_t FRows = 0;     // physical rows
     uint32_t FDeleted = 0;  // deleted physical rows

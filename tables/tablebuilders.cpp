@@ -53,6 +53,21 @@ void TTableBuilders::Register(std::unique_ptr<TTableBuilder> builder, std::initi
     FBuilders.push_back(std::move(builder));
 }
 
+void TTableBuilders::ReserveRows(const TTelemetrySession& session)
+{
+    std::array<uint32_t, 256> perId{};
+    for (const TSensorData* r : session.Data())
+        ++perId[r->SensorID()];
+    for (const auto& b : FBuilders) {
+        uint32_t records = 0;
+        for (size_t id = 0; id < perId.size(); ++id)
+            if (FById[id] == b.get())
+                records += perId[id];
+        if (records > 0)
+            b->Reserve(records);
+    }
+}
+
 void TTableBuilders::ResetTableBuilders(bool flush)
 {
     FContext.GapPages.clear();
@@ -105,6 +120,7 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     } cleanUp{*this};
 
     ResetTableBuilders(false);
+    ReserveRows(session);
     TFillResult result;
     // Last Timestamp per mapped identifier; a repeated Timestamp of an identifier already seen is skipped.
     std::array<uint32_t, 256> last{};

@@ -49,6 +49,9 @@ public:
 
 private:
     void Register(std::unique_ptr<TTableBuilder> builder, std::initializer_list<uint8_t> ids);
+    // Makes room in every builder for the records of its identifiers in the session, counted first, so
+    // that the columns and smoothing buffers do not grow step by step during the walk.
+    void ReserveRows(const TTelemetrySession& session);
     void OpenTables(bool open);
 
     TBuildContext FContext;

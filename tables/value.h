@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,3 +66,7 @@ private:
 };
 
 inline const TValue Null{};
+
+// A cell of a row given as numbers (TTable::AppendNumbers): a number, or none (Null). Every 32-bit
+// integer and every float is exact in it, so it stores what TValue would for the builders' values.
+using TNumber = std::optional<double>;
