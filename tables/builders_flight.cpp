@@ -137,20 +137,23 @@ struct TReportedMax {
     }
 };
 
-class TAltBuilder final : public TFlightBuilder {
+// A live value and the sensor's own maximum of it (altimeter, airspeed), under the reported-maximum rule.
+template <class Sensor, class Value>
+class TReportedMaxBuilder final : public TFlightBuilder {
 public:
-    explicit TAltBuilder(TBuildContext& c)
-        : TFlightBuilder(c, "vtAlt", {{hkHold}, {hkMaxOrEqual}},
-                         {&TAltZeroState::AltOffset, &TAltZeroState::AltOffsetUseSensor})
+    using TGetter = Value (Sensor::*)(TLengthUnits) const;
+
+    TReportedMaxBuilder(TBuildContext& c, std::string_view table, TGetter live, TGetter max, TZeroOffset zero = {})
+        : TFlightBuilder(c, table, {{hkHold}, {hkMaxOrEqual}}, zero), FLive(live), FMaxGetter(max)
     {
     }
 
     void Add(const TSensorData& record) override
     {
-        const auto& r = static_cast<const TAltSensor&>(record);
-        std::array<TNum, 2> v{ToNum(r.GetAlt(Settings().LengthUnits)), {}};
+        const auto& r = static_cast<const Sensor&>(record);
+        std::array<TNum, 2> v{ToNum((r.*FLive)(Settings().LengthUnits)), {}};
         FMax.Live(v[0]);
-        v[1] = ToNum(r.GetAltMax(Settings().LengthUnits));
+        v[1] = ToNum((r.*FMaxGetter)(Settings().LengthUnits));
         FMax.Check(v[1]);
         Put(record.Timestamp(), v);
     }
@@ -163,6 +166,8 @@ protected:
     }
 
 private:
+    TGetter FLive;
+    TGetter FMaxGetter;
     TReportedMax FMax;
 };
 
@@ -180,33 +185,6 @@ public:
         std::array<TNum, 2> v{ToNum(r.GetAlt(Settings().LengthUnits)), ToNum(r.GetClimb(Settings().LengthUnits))};
         Put(record.Timestamp(), v);
     }
-};
-
-class TAirSpeedBuilder final : public TFlightBuilder {
-public:
-    explicit TAirSpeedBuilder(TBuildContext& c)
-        : TFlightBuilder(c, "vtAirSpeed", {{hkHold}, {hkMaxOrEqual}}) {}
-
-    void Add(const TSensorData& record) override
-    {
-        // Unsigned 16-bit values: exact as floats.
-        const auto& r = static_cast<const TAirSpeedSensor&>(record);
-        std::array<TNum, 2> v{ToNum(r.GetSpeed(Settings().LengthUnits)), {}};
-        FMax.Live(v[0]);
-        v[1] = ToNum(r.GetSpeedMax(Settings().LengthUnits));
-        FMax.Check(v[1]);
-        Put(record.Timestamp(), v);
-    }
-
-protected:
-    void ClearState() override
-    {
-        TFlightBuilder::ClearState();
-        FMax = {};
-    }
-
-private:
-    TReportedMax FMax;
 };
 
 class TAccelBuilder final : public TFlightBuilder {
@@ -270,9 +248,19 @@ public:
 
 }  // namespace
 
-std::unique_ptr<TTableBuilder> MakeAltBuilder(TBuildContext& c) { return std::make_unique<TAltBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeAltBuilder(TBuildContext& c)
+{
+    return std::make_unique<TReportedMaxBuilder<TAltSensor, TSingleSensorValue>>(
+        c, "vtAlt", &TAltSensor::GetAlt, &TAltSensor::GetAltMax,
+        TZeroOffset{&TAltZeroState::AltOffset, &TAltZeroState::AltOffsetUseSensor});
+}
 std::unique_ptr<TTableBuilder> MakeVarioBuilder(TBuildContext& c) { return std::make_unique<TVarioBuilder>(c); }
-std::unique_ptr<TTableBuilder> MakeAirSpeedBuilder(TBuildContext& c) { return std::make_unique<TAirSpeedBuilder>(c); }
+std::unique_ptr<TTableBuilder> MakeAirSpeedBuilder(TBuildContext& c)
+{
+    // Unsigned 16-bit values: exact as floats.
+    return std::make_unique<TReportedMaxBuilder<TAirSpeedSensor, TWordSensorValue>>(
+        c, "vtAirSpeed", &TAirSpeedSensor::GetSpeed, &TAirSpeedSensor::GetSpeedMax);
+}
 std::unique_ptr<TTableBuilder> MakeAccelBuilder(TBuildContext& c) { return std::make_unique<TAccelBuilder>(c); }
 std::unique_ptr<TTableBuilder> MakeGyroBuilder(TBuildContext& c) { return std::make_unique<TGyroBuilder>(c); }
 std::unique_ptr<TTableBuilder> MakeCompassBuilder(TBuildContext& c) { return std::make_unique<TCompassBuilder>(c); }
