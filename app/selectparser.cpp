@@ -71,7 +71,7 @@ TfmSelectParser::TfmSelectParser(QWidget* owner, const QString& fileName, bool u
     auto* laNewDescription = Indented(MakeLabel(
         this, "laNewDescription",
         QStringLiteral("The New Parser is the recommended one and should be used in most cases. It supports all "
-                       "latest firmwares as well as iX12 RTC.")));
+                       "latest firmwares as well as transmitters with a real-time clock.")));
     rbOld = new QRadioButton(QStringLiteral("Old parser (for legacy TLM files)"), this);
     rbOld->setObjectName(QStringLiteral("rbOld"));
     auto* laOldDescription = Indented(MakeLabel(

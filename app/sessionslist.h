@@ -39,7 +39,7 @@ struct TClockFormat {
 // An index outside the list counts as the system's zone. Empty for a time the calendar cannot hold.
 QString ClockText(const QDateTime& utc, int timeZoneIndex, const TClockFormat& format);
 
-// The header of a session's group: model name and model type, "Ext [Fixed wing]".
+// The header of a session's group: model name and model type, "Trainer [Fixed wing]".
 QString SessionGroupHeader(const TTelemetrySession& session);
 // "iXxx" for a session with a clock and bind type 0, else the bind type's name.
 QString BindTypeText(const TTelemetrySession& session);

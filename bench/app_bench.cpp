@@ -177,7 +177,7 @@ void ReportLoad(const std::string& path, int runs)
                 std::fprintf(stderr, "the window's load differs\n");
         }
     }
-    // The loading window starts reading 100 ms after it is shown, as it is specified to.
+    // The loading window starts reading 100 ms after it is shown, so that the window can paint before the read begins.
     const double reading = window - 0.1;
     std::printf("file: %s (%llu bytes, %zu sessions)\n", path.c_str(),
                 static_cast<unsigned long long>(std::filesystem::file_size(path)), sessionsCount);

@@ -81,12 +81,12 @@ private:
 
     void Flight(int n)
     {
-        static const char* names[] = {"Extra 330SC", "Blade 360", "Radian XL", "Carbon Cub", "T-28 Trojan"};
+        static const char* names[] = {"Trainer 40", "Heli 450", "Glider 2m", "Sport Cruiser", "Park Flyer"};
         int model = n % 5;
         std::array<uint8_t, 32> hdr{};
         hdr[0] = static_cast<uint8_t>(model + 1);
         hdr[1] = static_cast<uint8_t>(model == 1 ? 1 : model == 2 ? 2 : 0);
-        hdr[2] = 0xB2;  // DSMX 22ms
+        hdr[2] = 0xB2;  // Mode B 22ms
         hdr[4] = 10000 & 0xFF;
         hdr[5] = 10000 >> 8;
         std::memcpy(hdr.data() + 6, names[model], std::strlen(names[model]));

@@ -17,16 +17,16 @@ std::string TTelemetrySession::BindTypeName() const
 {
     switch (FBindType) {
     case 0: return "No info";
-    case 1: return "DSM2 22ms";
-    case 2: case 18: return "DSM2 11ms";
-    case 3: case 162: return "DSMX 11ms";
-    case 4: case 178: return "DSMX 22ms";
-    case 5: return "DSMJ";
-    case 6: return "DSM Marine";
-    case 64: return "DSMR1";
-    case 99: return "DSMR2";
-    case 226: return "DSMR 11ms";
-    case 228: return "DSMR 22ms";
+    case 1: return "Mode A 22ms";
+    case 2: case 18: return "Mode A 11ms";
+    case 3: case 162: return "Mode B 11ms";
+    case 4: case 178: return "Mode B 22ms";
+    case 5: return "Mode C";
+    case 6: return "Marine";
+    case 64: return "Mode E1";
+    case 99: return "Mode E2";
+    case 226: return "Mode E 11ms";
+    case 228: return "Mode E 22ms";
     default: return "Unknown";
     }
 }

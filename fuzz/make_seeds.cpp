@@ -50,8 +50,8 @@ std::vector<std::pair<std::string, Bytes>> Seeds()
     std::vector<std::pair<std::string, Bytes>> seeds;
     auto add = [&](const std::string& name, const TlmWriter& w) { seeds.emplace_back(name, w.bytes()); };
 
-    TlmWriter two = Flight("Blade", 100);
-    two.raw(Flight("Cub", 5000).bytes());
+    TlmWriter two = Flight("Heli", 100);
+    two.raw(Flight("Glider", 5000).bytes());
     add("two-flights", two);
 
     Payload identity = Payload().u8(0, 0x82).u8(1, 3).u8(2, 6).le16(4, 321).le32(6, 0xA1B2C3D4);

@@ -220,7 +220,7 @@ TEST(AppSettings, ResetDeletesTheWholeTree)
 {
     TMemorySettingsStore store;
     Put(store, Root, "TempUnits", 1);
-    Put(store, ModelKeyPath("Ext", "Warnings"), "A", 10);
+    Put(store, ModelKeyPath("Trainer", "Warnings"), "A", 10);
     Put(store, Root + "\\lvGPS", "Latitude", 80);
     Put(store, Root + "\\GraphZoom", "X", 1);
     Put(store, "SOFTWARE\\Other", "Kept", 1);
@@ -238,7 +238,7 @@ TEST(AppSettings, ResetWithNoStoreLeavesOnlyNoStore)
 {
     TMemorySettingsStore store;
     Put(store, Root, "TempUnits", 1);
-    Put(store, ModelKeyPath("Ext", "Timegap"), "Gap", 10);
+    Put(store, ModelKeyPath("Trainer", "Timegap"), "Gap", 10);
     EXPECT_TRUE(Loaded(store, true, true).NoStore);
     EXPECT_EQ(ValueNames(store, Root), std::vector<std::string>{"NoStore"});
     ASSERT_TRUE(store.OpenKey(Root, false));
@@ -255,27 +255,27 @@ TEST(AppSettings, WarningsAndTimeGapDefaults)
     TMemorySettingsStore store;
     TAppSettings s;
     s.CurrentWarnings = {1, 2, 3, 4, 5, 6, 7, true};
-    s.LoadWarnings(store, "Ext");
-    s.LoadTimeGap(store, "Ext");
+    s.LoadWarnings(store, "Trainer");
+    s.LoadTimeGap(store, "Trainer");
     EXPECT_EQ(s.Warnings, (TRxWarnings{75, 75, 75, 75, 500, 20, 1, false}));
     EXPECT_EQ(s.CurrentWarnings, TRxWarnings{});
     EXPECT_EQ(s.TimeGap, (TTimeGap{false, 44}));
-    EXPECT_FALSE(store.KeyExists(ModelKeyPath("Ext", ""))) << "readers never create keys";
+    EXPECT_FALSE(store.KeyExists(ModelKeyPath("Trainer", ""))) << "readers never create keys";
 }
 
 TEST(AppSettings, WarningsAndTimeGapRoundTripAlsoWithStorageOff)
 {
     TMemorySettingsStore store;
     const TRxWarnings limits{10, 20, 30, 40, 600, 25, 3, true};
-    TAppSettings::SaveWarnings(store, "Ext", limits);
-    TAppSettings::SaveTimeGap(store, "Ext", {true, 100});
-    EXPECT_EQ(ValueNames(store, ModelKeyPath("Ext", "Warnings")),
+    TAppSettings::SaveWarnings(store, "Trainer", limits);
+    TAppSettings::SaveTimeGap(store, "Trainer", {true, 100});
+    EXPECT_EQ(ValueNames(store, ModelKeyPath("Trainer", "Warnings")),
               (std::vector<std::string>{"A", "B", "Fades", "Frames", "Holds", "L", "R", "Use"}));
 
     TAppSettings s;
     s.NoStore = true;
-    s.LoadWarnings(store, "EXT");  // key names ignore letter case: both spellings share the keys
-    s.LoadTimeGap(store, "ext");
+    s.LoadWarnings(store, "TRAINER");  // key names ignore letter case: both spellings share the keys
+    s.LoadTimeGap(store, "trainer");
     EXPECT_EQ(s.Warnings, limits);
     EXPECT_EQ(s.TimeGap, (TTimeGap{true, 100}));
 }
@@ -283,13 +283,13 @@ TEST(AppSettings, WarningsAndTimeGapRoundTripAlsoWithStorageOff)
 TEST(AppSettings, PartialModelKeysKeepDefaultsForMissingValues)
 {
     TMemorySettingsStore store;
-    Put(store, ModelKeyPath("Ext", "Timegap"), "Gap", 100);
-    Put(store, ModelKeyPath("Ext", "Warnings"), "Holds", 5);
-    Put(store, ModelKeyPath("Ext", "Warnings"), "Fades", 70000);  // outside 16 bits: the default
-    Put(store, ModelKeyPath("Ext", "Warnings"), "A", -1);
+    Put(store, ModelKeyPath("Trainer", "Timegap"), "Gap", 100);
+    Put(store, ModelKeyPath("Trainer", "Warnings"), "Holds", 5);
+    Put(store, ModelKeyPath("Trainer", "Warnings"), "Fades", 70000);  // outside 16 bits: the default
+    Put(store, ModelKeyPath("Trainer", "Warnings"), "A", -1);
     TAppSettings s;
-    s.LoadWarnings(store, "Ext");
-    s.LoadTimeGap(store, "Ext");
+    s.LoadWarnings(store, "Trainer");
+    s.LoadTimeGap(store, "Trainer");
     EXPECT_EQ(s.TimeGap, (TTimeGap{false, 100}));
     EXPECT_EQ(s.Warnings, (TRxWarnings{75, 75, 75, 75, 500, 20, 5, false}));
 }

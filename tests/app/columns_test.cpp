@@ -94,12 +94,12 @@ TEST_F(Columns, ReceiverCaptionsFollowTheBuild)
 
 TEST_F(Columns, ModelSettingsComeBackForTheSameModel)
 {
-    auto a = Session("Ext");
+    auto a = Session("Trainer");
     auto other = Session("Heli");
     Load(*a);
     Tables["vt16s16u"].Fields(1).Caption = "Pressure";
     Tables["vtGPS"].FieldByName("Heading").Visible = false;
-    Settings.SaveModelFields("Ext", false);
+    Settings.SaveModelFields("Trainer", false);
 
     Load(*other);
     EXPECT_EQ(Tables["vt16s16u"].Fields(1).DisplayLabel(), "Signed Field 1") << "another model: the default caption";
@@ -108,17 +108,17 @@ TEST_F(Columns, ModelSettingsComeBackForTheSameModel)
     Load(*a);
     EXPECT_EQ(Tables["vt16s16u"].Fields(1).DisplayLabel(), "Pressure");
     EXPECT_FALSE(Visible(Tables, "vtGPS", "Heading"));
-    ASSERT_TRUE(Store.OpenKey(ModelFieldsKey("Ext", "vtGPS"), false));
+    ASSERT_TRUE(Store.OpenKey(ModelFieldsKey("Trainer", "vtGPS"), false));
     EXPECT_EQ(Store.ReadBool("Heading"), false);
     EXPECT_EQ(Store.ReadString("Speed_DisplayName"), "Speed (km/h)") << "every caption is written";
 }
 
 TEST_F(Columns, UnitAndReceiverRulesWinOverStoredCaptions)
 {
-    auto s = Session("Ext");
+    auto s = Session("Trainer");
     Load(*s);
     Tables["vtRX"].FieldByName("A").Caption = "Signal";
-    Settings.SaveModelFields("Ext", false);  // stores "(C)" captions and "Signal"
+    Settings.SaveModelFields("Trainer", false);  // stores "(C)" captions and "Signal"
     Load(*s, false, {false, false, true}, tuFahrenheit, luImperial);
     EXPECT_EQ(Caption(Tables, "vtESC", "BECTemp"), "BEC Temp (F)");
     EXPECT_EQ(Caption(Tables, "vtGPS", "Speed"), "Speed (MPH)");
@@ -127,10 +127,10 @@ TEST_F(Columns, UnitAndReceiverRulesWinOverStoredCaptions)
 
 TEST_F(Columns, StorageOff)
 {
-    auto s = Session("Ext");
+    auto s = Session("Trainer");
     Tables["vtGPS"].FieldByName("Heading").Visible = false;
-    Settings.SaveModelFields("Ext", true);
-    EXPECT_FALSE(Store.KeyExists(ModelFieldsKey("Ext", "vtGPS"))) << "nothing is written";
+    Settings.SaveModelFields("Trainer", true);
+    EXPECT_FALSE(Store.KeyExists(ModelFieldsKey("Trainer", "vtGPS"))) << "nothing is written";
     Load(*s, true);
     EXPECT_FALSE(Visible(Tables, "vtGPS", "Heading")) << "a hidden column stays hidden for the next session";
 }

@@ -69,8 +69,8 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
     w.OpenFile(path);
     ASSERT_GE(w.Sessions().size(), 2u);
     EXPECT_EQ(w.SessionRowCount(), static_cast<int>(w.Sessions().size()));
-    EXPECT_EQ(w.SessionRowTexts(0).value(1), QStringLiteral("Extra 330SC"));
-    EXPECT_EQ(w.SessionRowTexts(1).value(1), QStringLiteral("Blade 360"));
+    EXPECT_EQ(w.SessionRowTexts(0).value(1), QStringLiteral("Trainer 40"));
+    EXPECT_EQ(w.SessionRowTexts(1).value(1), QStringLiteral("Heli 450"));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 

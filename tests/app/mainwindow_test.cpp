@@ -313,6 +313,9 @@ TEST_F(MainWindow, ParserQuestionStoresTheChoice)
     bool newChecked = false, doNotAskChecked = true;
     TModalAnswer parser(QStringLiteral("fmSelectParser"), [&](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Parser"));
+        EXPECT_EQ(LabelText(d, "laNewDescription"),
+                  QStringLiteral("The New Parser is the recommended one and should be used in most cases. It supports "
+                                 "all latest firmwares as well as transmitters with a real-time clock."));
         shownName = LabelText(d, "laFileName");
         newChecked = Find<QRadioButton>(d, "rbNew")->isChecked();
         doNotAskChecked = Find<QCheckBox>(d, "cbDoNotAsk")->isChecked();

@@ -47,29 +47,29 @@ class Sessions : public Window {};
 TEST_F(Sessions, GroupedListWithItsTexts)
 {
     TlmWriter w;
-    Begin(w, "Ext").rpmSetup(14, 150).escSetup(12, 5);
+    Begin(w, "Trainer").rpmSetup(14, 150).escSetup(12, 5);
     Voltage(w, 100, 1200);
     Voltage(w, 12445, 1200);
     Begin(w, "Heli", 1, 1);
     Voltage(w, 100, 1200);
     Voltage(w, 200, 1200);
-    Begin(w, "Ext");
+    Begin(w, "Trainer");
     Clock(w, 100, 1780308000);  // 2026-06-01 10:00:00 UTC
     Voltage(w, 200, 1200);
-    Begin(w, "Ext");
+    Begin(w, "Trainer");
     Voltage(w, 100, 1200);
     Voltage(w, 300, 1200);
     TfmMain& m = Open(w);
     ASSERT_EQ(m.SessionRowCount(), 4);
-    EXPECT_EQ(m.SessionRowTexts(0), (QStringList{"1", "Ext", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
-    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "DSM2 22ms"}));
+    EXPECT_EQ(m.SessionRowTexts(0), (QStringList{"1", "Trainer", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
+    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "Mode A 22ms"}));
     EXPECT_EQ(m.SessionRowTexts(2).value(2), QStringLiteral("iXxx")) << "a clock and bind type 0";
     EXPECT_EQ(m.SessionRowTexts(3).value(0), QStringLiteral("4"));
 
     auto* list = Find<QTreeView>("lvSessions");
     const QAbstractItemModel* model = list->model();
     ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Ext [Fixed wing]"));
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("Trainer [Fixed wing]"));
     EXPECT_EQ(model->index(1, 0).data().toString(), QStringLiteral("Heli [Helicopter]"));
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 3);
     EXPECT_TRUE(list->isExpanded(model->index(0, 0)));
@@ -87,7 +87,7 @@ TEST_F(Sessions, GroupedListWithItsTexts)
 TEST_F(Sessions, SelectingBuildsAndLeavingClears)
 {
     TlmWriter w;
-    Begin(w, "Ext");
+    Begin(w, "Trainer");
     for (uint32_t t = 100; t < 150; t += 10) {
         Rx(w, t, {});
         Gps(w, t, 100);
@@ -131,14 +131,14 @@ TEST_F(Sessions, SelectingBuildsAndLeavingClears)
 
 TEST_F(Sessions, LeavingStoresWidthsAndFieldsOfTheLeftModel)
 {
-    TfmMain& m = Open(VoltageLog({"Ext", "Heli"}));
+    TfmMain& m = Open(VoltageLog({"Trainer", "Heli"}));
     m.SelectSessionRow(0);
     Page(VoltagePage).List->horizontalHeader()->resizeSection(1, 123);
     Page(VoltagePage).Table->FieldByName("Voltage").Caption = "Pack";
     m.SelectSessionRow(1);
     EXPECT_EQ(Get(Root + "\\lvVoltage", "Voltage"), 123);
     EXPECT_EQ(Get(Root + "\\lvVoltage", "Timestamp"), 100);
-    ASSERT_TRUE(Services.Store.OpenKey(ModelFieldsKey("Ext", "vtVoltage"), false));
+    ASSERT_TRUE(Services.Store.OpenKey(ModelFieldsKey("Trainer", "vtVoltage"), false));
     EXPECT_EQ(Services.Store.ReadString("Voltage_DisplayName"), "Pack");
     Services.Store.CloseKey();
     // Widths belong to the list: the other model's page has them too.
@@ -344,13 +344,13 @@ TEST_F(Sessions, ChangePolesAndRatio)
 TEST_F(Sessions, LinkQualityWarningAfterTheBuild)
 {
     TlmWriter w;
-    Begin(w, "Ext");
+    Begin(w, "Trainer");
     Rx(w, 100, {0, 0, 0, 0, 25, 2});
     Rx(w, 110, {0, 0, 0, 0, 25, 2});
-    Begin(w, "Ext");
+    Begin(w, "Trainer");
     Rx(w, 100, {0, 0, 0, 0, 19, 0});
     Rx(w, 110, {0, 0, 0, 0, 19, 0});
-    const std::string key = ModelKeyPath("Ext", "Warnings");
+    const std::string key = ModelKeyPath("Trainer", "Warnings");
     for (auto [name, value] : {std::pair{"Use", 1}, {"Holds", 1}, {"Frames", 20}, {"Fades", 500}})
         Put(key, name, value);
     TfmMain& m = Open(w);

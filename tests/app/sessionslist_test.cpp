@@ -31,10 +31,10 @@ QDateTime Utc(int y, int mo, int d, int h, int mi, int s = 0)
 
 TEST(SessionsList, GroupsInTheOrderOfTheirFirstSession)
 {
-    const auto groups = GroupSessions({"Ext [Fixed wing]", "Heli [Helicopter]", "Ext [Fixed wing]",
-                                       "Ext [Fixed wing]", "ext [Fixed wing]"});
+    const auto groups = GroupSessions({"Trainer [Fixed wing]", "Heli [Helicopter]", "Trainer [Fixed wing]",
+                                       "Trainer [Fixed wing]", "trainer [Fixed wing]"});
     ASSERT_EQ(groups.size(), 3u);
-    EXPECT_EQ(groups[0].Header, QStringLiteral("Ext [Fixed wing]"));
+    EXPECT_EQ(groups[0].Header, QStringLiteral("Trainer [Fixed wing]"));
     EXPECT_EQ(groups[0].Rows, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(groups[1].Header, QStringLiteral("Heli [Helicopter]"));
     EXPECT_EQ(groups[1].Rows, (std::vector<int>{1}));
@@ -44,14 +44,14 @@ TEST(SessionsList, GroupsInTheOrderOfTheirFirstSession)
 
 TEST(SessionsList, RowTexts)
 {
-    auto s = Session("Ext", 0, 1);
+    auto s = Session("Trainer", 0, 1);
     s->SetTime({1000, 1000 + 12345});
     s->SetPolesAndRatio(14, 150);
     s->SetEscPolesAndRatio(12, 5);
-    EXPECT_EQ(SessionGroupHeader(*s), QStringLiteral("Ext [Fixed wing]"));
+    EXPECT_EQ(SessionGroupHeader(*s), QStringLiteral("Trainer [Fixed wing]"));
     EXPECT_EQ(SessionGroupHeader(*Session("Heli", 1)), QStringLiteral("Heli [Helicopter]"));
     EXPECT_EQ(SessionRowTexts(*s, 3, 0, German()),
-              (QStringList{"3", "Ext", "DSM2 22ms", "14 / 1.50", "12 / 0.05", "0:02:03.45"}))
+              (QStringList{"3", "Trainer", "Mode A 22ms", "14 / 1.50", "12 / 0.05", "0:02:03.45"}))
         << "without a clock the duration stands alone";
 }
 
@@ -63,9 +63,9 @@ TEST(SessionsList, BindTypeText)
         const char* text;
     } cases[] = {
         {true, 0, "iXxx"},
-        {true, 1, "DSM2 22ms"},
+        {true, 1, "Mode A 22ms"},
         {false, 0, "No info"},
-        {false, 178, "DSMX 22ms"},
+        {false, 178, "Mode B 22ms"},
     };
     for (const Case& c : cases) {
         auto s = Session("M", 0, c.bindType);

@@ -103,7 +103,7 @@ TEST(ParseLogFile, HeaderFieldsAndSessionsInFileOrder)
     const TTelemetrySession& s = *l.sessions[0];
     EXPECT_EQ(s.ModelID(), 7);
     EXPECT_EQ(s.ModelType(), 1);
-    EXPECT_EQ(s.BindTypeName(), "DSM2 11ms");
+    EXPECT_EQ(s.BindTypeName(), "Mode A 11ms");
     EXPECT_EQ(s.Hdr().Unknown1(), 0x5A);
     EXPECT_EQ(s.UpdateRate(), 1000);
     EXPECT_EQ(s.ModelName(), "Blade");

@@ -37,9 +37,9 @@ TEST(TelemetrySession, Duration)
 TEST(TelemetrySession, NamesOfCodes)
 {
     struct Bind { uint8_t code; const char* text; } binds[] = {
-        {0, "No info"}, {1, "DSM2 22ms"}, {2, "DSM2 11ms"}, {18, "DSM2 11ms"}, {3, "DSMX 11ms"},
-        {162, "DSMX 11ms"}, {4, "DSMX 22ms"}, {178, "DSMX 22ms"}, {5, "DSMJ"}, {6, "DSM Marine"},
-        {64, "DSMR1"}, {99, "DSMR2"}, {226, "DSMR 11ms"}, {228, "DSMR 22ms"}, {7, "Unknown"}, {255, "Unknown"},
+        {0, "No info"}, {1, "Mode A 22ms"}, {2, "Mode A 11ms"}, {18, "Mode A 11ms"}, {3, "Mode B 11ms"},
+        {162, "Mode B 11ms"}, {4, "Mode B 22ms"}, {178, "Mode B 22ms"}, {5, "Mode C"}, {6, "Marine"},
+        {64, "Mode E1"}, {99, "Mode E2"}, {226, "Mode E 11ms"}, {228, "Mode E 22ms"}, {7, "Unknown"}, {255, "Unknown"},
     };
     for (auto b : binds)
         EXPECT_EQ(MakeSession(10000, b.code).BindTypeName(), b.text) << int(b.code);
