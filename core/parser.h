@@ -25,6 +25,8 @@ struct TParseOptions {
 struct [[nodiscard]] TParseResult {
     bool Ok = true;          // false: the file could not be opened or read (see Error)
     bool Cancelled = false;  // the user stopped the load; the sessions read so far stay
+    bool OutOfMemory = false;  // memory ran out: the load stopped and no session of the file is kept
+    bool Truncated = false;    // the file ends inside a setup block; the sessions read so far stay
     std::string Error;
 };
 
