@@ -1,22 +1,13 @@
 #include "core/writer.h"
 
+#include "core/replacefile.h"
 #include "core/sensors.h"
 
-#include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t FlushBytes = std::size_t{1} << 20;
-
-std::string SysError(const std::string& what, const std::string& name, int err)
-{
-    return what + " \"" + name + "\": " + std::strerror(err);
-}
 
 void PutLe32(uint8_t* p, uint32_t v)
 {
@@ -39,88 +30,16 @@ void PutTimeRecord(std::vector<uint8_t>& out, uint32_t timestamp)
     out.insert(out.end(), r, r + 20);
 }
 
-// The target file, written under a temporary name in its folder and renamed over it when complete.
-// Without Commit the temporary file is removed.
-class TReplacingFile {
-public:
-    explicit TReplacingFile(const std::string& target) : FTarget(target)
-    {
-        static std::atomic<unsigned> counter{0};
-        int err = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            FTemp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-            FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            err = errno;
-            if (FFd >= 0 || err != EEXIST)
-                break;
-        }
-        if (FFd < 0)
-            throw TLogWriteError(SysError("Cannot create file", target, err));
-        // A replaced file keeps its permissions.
-        struct stat st{};
-        if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            (void)::fchmod(FFd, st.st_mode & 07777);
-    }
-
-    ~TReplacingFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        if (!FCommitted)
-            ::unlink(FTemp.c_str());
-    }
-
-    TReplacingFile(const TReplacingFile&) = delete;
-    TReplacingFile& operator=(const TReplacingFile&) = delete;
-
-    void Write(const uint8_t* p, std::size_t n)
-    {
-        while (n > 0) {
-            ssize_t done = ::write(FFd, p, n);
-            if (done < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
-            }
-            p += done;
-            n -= static_cast<std::size_t>(done);
-        }
-    }
-
-    void Commit()
-    {
-        if (::fsync(FFd) != 0)
-            throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
-        int fd = FFd;
-        FFd = -1;
-        if (::close(fd) != 0)
-            throw TLogWriteError(SysError("Cannot write file", FTarget, errno));
-        if (::rename(FTemp.c_str(), FTarget.c_str()) != 0)
-            throw TLogWriteError(SysError("Cannot replace file", FTarget, errno));
-        FCommitted = true;
-        // Make the new name durable too; a folder that cannot be synced changes nothing for the caller.
-        std::string dir = ".";
-        auto slash = FTarget.find_last_of('/');
-        if (slash != std::string::npos)
-            dir = slash == 0 ? "/" : FTarget.substr(0, slash);
-        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            (void)::fsync(dfd);
-            ::close(dfd);
-        }
-    }
-
-private:
-    std::string FTarget;
-    std::string FTemp;
-    int FFd = -1;
-    bool FCommitted = false;
-};
-
 // Collects the blocks and hands them to the file a megabyte at a time.
 class TTlmFileWriter {
 public:
-    explicit TTlmFileWriter(const std::string& target) : FFile(target) { FBuf.reserve(FlushBytes + 256); }
+    explicit TTlmFileWriter(const std::string& target)
+    {
+        std::string error;
+        if (!FFile.Open(target, {}, error))
+            throw TLogWriteError(error);
+        FBuf.reserve(FlushBytes + 256);
+    }
 
     std::vector<uint8_t>& Buffer() { return FBuf; }
     void MaybeFlush()
@@ -131,13 +50,17 @@ public:
     void Finish()
     {
         Flush();
-        FFile.Commit();
+        std::string error;
+        if (!FFile.Commit(error))
+            throw TLogWriteError(error);
     }
 
 private:
     void Flush()
     {
-        FFile.Write(FBuf.data(), FBuf.size());
+        std::string error;
+        if (!FFile.Write(FBuf.data(), FBuf.size(), error))
+            throw TLogWriteError(error);
         FBuf.clear();
     }
 

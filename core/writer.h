@@ -3,8 +3,9 @@
 // A written file holds, per session: the header block as held by the session, the RPM, speed-controller
 // and GPS setup blocks (also when their values are 0), the end-of-setup block, a start record with the
 // session's first timestamp, the records, and an end record with its last timestamp. Both parsers read it
-// back. The file is written beside the target under a temporary name and replaces the target only once it
-// is complete, so a failed write leaves the old file as it was and nothing else behind.
+// back. The file is written in the target's folder through TReplacingFile (core/replacefile.h) and replaces
+// the target only once it is complete, so a failed or killed write leaves the old file as it was and
+// nothing else behind.
 #pragma once
 
 #include "core/session.h"

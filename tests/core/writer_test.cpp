@@ -365,3 +365,31 @@ TEST(LogWriter, FailuresLeaveTheOldFileAndNoPartialFile)
     std::vector<std::string> left = {"flight.tlm", "taken.tlm"};
     EXPECT_EQ(FilesIn(folder), left);
 }
+
+// Regression: the temporary file was named after the target with a suffix, so an export to a name of the
+// longest legal length failed.
+TEST(LogWriter, ExportToANameOfTheLongestLegalLength)
+{
+    TSessionList sessions = Read(RichLog());
+    TempFile dir("unused");
+    const std::string name = std::string(255 - 4, 'f') + ".tlm";
+    const std::string target = dir.dir() + "/" + name;
+    ASSERT_TRUE(ExportAllSessionsToTlm(target, sessions).Ok);
+    TWriteResult again = ExportSessionToTlm(target, *sessions[0]);  // replacing it works as well
+    ASSERT_TRUE(again.Ok) << again.Error;
+    EXPECT_EQ(Read(target).size(), 1u);
+    EXPECT_EQ(FilesIn(dir.dir()), std::vector<std::string>{name});
+}
+
+TEST(LogWriter, SomethingThatIsNoFileIsNeverReplaced)
+{
+    TSessionList sessions = Read(RichLog());
+    TempFile dir("unused");
+    const std::string pipe = dir.dir() + "/pipe.tlm";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TWriteResult r = ExportAllSessionsToTlm(pipe, sessions);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("Cannot replace file"), std::string::npos) << r.Error;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(FilesIn(dir.dir()), std::vector<std::string>{"pipe.tlm"});
+}
