@@ -3,14 +3,15 @@
 #include "app/appversion.h"
 #include "app/mainwindow.h"
 #include "app/qtservices.h"
+#include "app/settingsnotice.h"
 #include "app/splash.h"
 #include "platform/filesettingsstore.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -49,8 +50,6 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
 
     TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
-    if (!store.LoadError().empty())
-        std::fprintf(stderr, "quorlin: %s; the settings start from their defaults\n", store.LoadError().c_str());
     TQtMessageService messages;
     TQtFileDialogService fileDialogs;
     TDesktopFileTypeRegistrar fileTypes;
@@ -69,6 +68,8 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
         FreeSplash();
     }
     main.ShowAsPlaced();
+    // A settings file that could not be used as it was is told of in the window, once it is up.
+    QTimer::singleShot(0, &main, [&store, &messages] { TellSettingsFileProblem(store, messages); });
     if (options.Shown)
         options.Shown(main);
     return QApplication::exec();

@@ -1,13 +1,18 @@
 #include "platform/atomicfile.h"
 
+#include "core/replacefile.h"
+
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -39,102 +44,120 @@ bool MakeDirs(const std::string& dir, mode_t mode, std::string& error)
     return true;
 }
 
-bool WriteAll(int fd, std::string_view content)
-{
-    while (!content.empty()) {
-        ssize_t n = write(fd, content.data(), content.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 }  // namespace
 
 bool WriteFileAtomically(const std::string& fileName, std::string_view content, mode_t fileMode, mode_t dirMode,
                          std::string& error)
 {
-    std::size_t slash = fileName.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : fileName.substr(0, slash == 0 ? 1 : slash);
-    if (!MakeDirs(dir, dirMode, error))
+    std::optional<std::string> destination = ResolveSymlinks(fileName, error);
+    if (!destination || !MakeDirs(FolderOf(*destination), dirMode, error))
         return false;
-
-    std::string tempName = fileName + ".XXXXXX";
-    std::vector<char> templ(tempName.begin(), tempName.end());
-    templ.push_back('\0');
-    int fd = mkostemp(templ.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText("cannot create a temporary file beside", fileName, errno);
-        return false;
-    }
-    tempName = templ.data();
-    int err = 0;
-    const char* step = nullptr;
-    if (fchmod(fd, fileMode) != 0) {
-        err = errno;
-        step = "cannot set the mode of";
-    } else if (!WriteAll(fd, content)) {
-        err = errno;
-        step = "cannot write";
-    } else if (fsync(fd) != 0) {
-        err = errno;
-        step = "cannot flush";
-    }
-    if (close(fd) != 0 && !step) {
-        err = errno;
-        step = "cannot close";
-    }
-    const std::string* subject = &tempName;
-    if (!step && rename(tempName.c_str(), fileName.c_str()) != 0) {
-        err = errno;
-        step = "cannot replace";
-        subject = &fileName;
-    }
-    if (step) {
-        unlink(tempName.c_str());
-        error = ErrnoText(step, *subject, err);
-        return false;
-    }
-    // Make the rename itself durable.
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    TReplaceOptions options;
+    options.Mode = fileMode;
+    options.WriteThroughSymlink = true;
+    return ReplaceFileContent(fileName, content, options, error);
 }
 
-bool ReadWholeFile(const std::string& fileName, std::string& content, std::string& error)
+TReadStatus ReadRegularFile(const std::string& fileName, std::size_t maxSize, std::string& content,
+                            std::string& error)
 {
     content.clear();
     error.clear();
-    int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            error = ErrnoText("cannot open", fileName, errno);
-        return false;
+    auto sizeText = [&] { return "larger than " + std::to_string(maxSize >> 20) + " MB"; };
+    // Look before opening: opening a pipe could wait for a writer, and opening a device can do things.
+    struct stat st {};
+    if (stat(fileName.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)  // no such file, or a file where a folder should be
+            return TReadStatus::Missing;
+        error = std::strerror(errno);
+        return TReadStatus::Failed;
     }
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = ErrnoText("cannot read", fileName, errno);
-            close(fd);
-            content.clear();
-            return false;
+    if (S_ISDIR(st.st_mode)) {
+        error = std::strerror(EISDIR);
+        return TReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return TReadStatus::NotAFile;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        error = sizeText();
+        return TReadStatus::TooLarge;
+    }
+    // Without blocking and checked again, in case something else took the file's place meanwhile.
+    int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)  // no such file, or a file where a folder should be
+            return TReadStatus::Missing;
+        error = std::strerror(errno);
+        return TReadStatus::Failed;
+    }
+    TReadStatus status = TReadStatus::Read;
+    if (fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+        status = TReadStatus::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        status = TReadStatus::NotAFile;
+    } else {
+        content.reserve(static_cast<std::size_t>(st.st_size));
+        char buf[65536];
+        for (;;) {
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = std::strerror(errno);
+                status = TReadStatus::Failed;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (content.size() + static_cast<std::size_t>(n) > maxSize) {  // it grew while being read
+                error = sizeText();
+                status = TReadStatus::TooLarge;
+                break;
+            }
+            content.append(buf, static_cast<std::size_t>(n));
         }
-        if (n == 0)
-            break;
-        content.append(buf, static_cast<std::size_t>(n));
     }
     close(fd);
-    return true;
+    if (status != TReadStatus::Read)
+        content.clear();
+    return status;
+}
+
+bool SetFileAside(const std::string& fileName, std::time_t when, std::string& asideName, std::string& error)
+{
+    std::tm local {};
+    char stamp[32] = "00000000-000000";
+    if (localtime_r(&when, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = fileName + ".damaged-" + stamp;
+    int err = EEXIST;
+    for (int n = 1; n <= 1000 && err == EEXIST; ++n) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        if (renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            asideName = std::move(name);
+            return true;
+        }
+        err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // A file system that cannot refuse to replace: look first.
+            struct stat st {};
+            if (lstat(name.c_str(), &st) == 0) {
+                err = EEXIST;
+                continue;
+            }
+            if (rename(fileName.c_str(), name.c_str()) == 0) {
+                asideName = std::move(name);
+                return true;
+            }
+            err = errno;
+        }
+    }
+    error = ErrnoText("cannot rename", fileName, err);
+    return false;
 }
 
 std::string XdgBaseDir(const char* variable, std::string_view fallback)

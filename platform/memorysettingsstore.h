@@ -40,6 +40,7 @@ protected:
     // Whether anything was created, written or deleted since the last ClearChanged.
     bool Changed() const { return FChanged; }
     void ClearChanged() { FChanged = false; }
+    void MarkChanged() { FChanged = true; }
 
 private:
     const TSettingsValue* FindValue(std::string_view name) const;

@@ -6,7 +6,9 @@
 
 namespace {
 
+constexpr std::string_view MagicStem = "# quorlin settings ";
 constexpr std::string_view Magic = "# quorlin settings 1";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr char Hex[] = "0123456789ABCDEF";
 
 void AppendEscaped(std::string& out, std::string_view text)
@@ -171,51 +173,73 @@ std::string SerializeSettings(const TSettingsKey& root)
     return out;
 }
 
-std::optional<TSettingsKey> ParseSettings(std::string_view text, std::string& error)
+TParsedSettings ParseSettings(std::string_view text)
 {
-    TSettingsKey root;
-    if (text.empty())
-        return root;
+    TParsedSettings result;
+    if (text.starts_with(Utf8Bom))
+        text.remove_prefix(Utf8Bom.size());
     TSettingsKey* current = nullptr;
     std::size_t lineNo = 0;
+    auto note = [&](const char* what) {
+        if (result.Problem.empty())
+            result.Problem = "line " + std::to_string(lineNo) + ": " + what;
+    };
+    auto drop = [&](const char* what) {
+        ++result.DroppedLines;
+        note(what);
+    };
     while (!text.empty()) {
         ++lineNo;
+        // The last line may lack its line feed, and every line may end in a carriage return as well.
         std::size_t eol = text.find('\n');
-        if (eol == std::string_view::npos) {
-            error = "line " + std::to_string(lineNo) + " does not end";
-            return std::nullopt;
-        }
         std::string_view line = text.substr(0, eol);
-        text.remove_prefix(eol + 1);
-        auto fail = [&](const char* what) {
-            error = "line " + std::to_string(lineNo) + ": " + what;
-            return std::nullopt;
-        };
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         if (lineNo == 1) {
-            if (line != Magic)
-                return fail("not a settings file");
-            continue;
+            if (line == Magic)
+                continue;
+            if (line.starts_with(MagicStem)) {
+                // Another version of the format: nothing of it is taken for what it may mean here.
+                result.Root = TSettingsKey();
+                result.DroppedLines = 1;
+                for (char c : text)
+                    result.DroppedLines += c == '\n';
+                note("another version of the settings format");
+                return result;
+            }
+            note("no format line");
         }
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 2)
-                return fail("malformed key");
-            current = ParseHeader(root, line.substr(1, line.size() - 2));
+            // The values that follow a key line that is not understood are left out with it.
+            current = nullptr;
+            if (line.back() != ']' || line.size() < 2) {
+                drop("malformed key");
+                continue;
+            }
+            current = ParseHeader(result.Root, line.substr(1, line.size() - 2));
             if (!current)
-                return fail("malformed key");
+                drop("malformed key");
             continue;
         }
         std::size_t eq = line.find('=');
-        if (line.size() < 2 || line[1] != ' ' || eq == std::string_view::npos)
-            return fail("malformed value");
-        if (!current)
-            return fail("value outside a key");
+        if (line.size() < 2 || line[1] != ' ' || eq == std::string_view::npos) {
+            drop("malformed value");
+            continue;
+        }
+        if (!current) {
+            drop("value outside a key");
+            continue;
+        }
         std::optional<std::string> name = Unescape(line.substr(2, eq - 2));
         std::optional<TSettingsValue> value = ParseData(line[0], line.substr(eq + 1));
-        if (!name || !value)
-            return fail("malformed value");
+        if (!name || !value) {
+            drop("malformed value");
+            continue;
+        }
         current->Values.insert_or_assign(std::move(*name), std::move(*value));
     }
-    return root;
+    return result;
 }

@@ -13,6 +13,10 @@
 // data every byte below 0x20, 0x7F and each of  % = [ ] \  is written as "%" and two hexadecimal digits,
 // so a line never holds a line break and its separators are never ambiguous. Other bytes stand as they
 // are. Empty lines and lines starting with "#" are skipped. Every line ends with a line feed.
+//
+// The reader takes what text editors leave behind: a byte order mark, carriage returns before the line
+// feeds, a last line without its line feed. It keeps every line it understands and leaves out the others,
+// with the values below a key line it does not understand.
 #pragma once
 
 #include "platform/settingstree.h"
@@ -22,6 +26,11 @@
 #include <string_view>
 
 std::string SerializeSettings(const TSettingsKey& root);
-// The tree of a text made by SerializeSettings; std::nullopt with a reason in error when any line is
-// malformed (a damaged file is taken as a whole or not at all).
-std::optional<TSettingsKey> ParseSettings(std::string_view text, std::string& error);
+struct TParsedSettings {
+    TSettingsKey Root;             // what was understood
+    std::size_t DroppedLines = 0;  // lines left out (a text of another format version: all of them)
+    std::string Problem;           // the first thing wrong ("line 3: malformed value"); empty when sound
+};
+
+// The tree of a text made by SerializeSettings, or as much of it as can be understood.
+TParsedSettings ParseSettings(std::string_view text);

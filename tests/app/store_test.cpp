@@ -172,3 +172,55 @@ TEST_F(RealStores, RegistrationFilesInTheDataFolder)
     EXPECT_TRUE(
         desktop.readAll().contains(QByteArray("\nExec=\"" + QByteArray::fromStdString(exe) + "\" /nostore %f\n")));
 }
+
+TEST_F(RealStores, ADamagedSettingsFileIsKeptAndWhatCanBeReadStays)
+{
+    const std::string fileName = TFileSettingsStore::DefaultFileName();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(fileName).section(QLatin1Char('/'), 0, -2)));
+    const std::string damaged = "# quorlin settings 1\r\n[" + Root + "]\r\ni TempUnits=1\r\ni LengthUnits\r\n";
+    {
+        QFile f(QString::fromStdString(fileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged.data(), static_cast<qint64>(damaged.size()));
+    }
+    std::string copy;
+    {
+        TFileSettingsStore store(fileName);
+        ASSERT_EQ(store.State(), TSettingsFileState::SetAside);
+        copy = store.DamagedCopy();
+        {
+            TMainServices services{store, Messages, FileDialogs, FileTypes};
+            TfmMain w(services, {});
+            EXPECT_EQ(w.Settings().TempUnits, tuFahrenheit);  // the line that could be read
+            EXPECT_EQ(w.Settings().LengthUnits, luMetric);    // the one that could not: its default
+        }
+        ASSERT_TRUE(store.Flush()) << store.FlushError();
+    }
+    QFile old(QString::fromStdString(copy));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll().toStdString(), damaged);
+    auto store = Reread();
+    EXPECT_EQ(store->State(), TSettingsFileState::Read);
+    EXPECT_EQ(ValueNames(*store, Root).size(), 14u);
+    ASSERT_TRUE(store->OpenKey(Root, false));
+    EXPECT_EQ(store->ReadInteger("TempUnits"), 1);
+}
+
+TEST_F(RealStores, ASettingsFileThatCannotBeReadIsLeftAsItIs)
+{
+    const std::string fileName = TFileSettingsStore::DefaultFileName();
+    const QString folder = QString::fromStdString(fileName).section(QLatin1Char('/'), 0, -2);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(QStringLiteral("settings.conf"), QString::fromStdString(fileName)));  // a loop
+    {
+        TFileSettingsStore store(fileName);
+        ASSERT_EQ(store.State(), TSettingsFileState::Unreadable);
+        TMainServices services{store, Messages, FileDialogs, FileTypes};
+        TfmMain w(services, {});
+        EXPECT_EQ(w.Settings().TempUnits, tuCelcius);
+        w.Settings().TempUnits = tuFahrenheit;
+    }
+    EXPECT_EQ(QFileInfo(QString::fromStdString(fileName)).symLinkTarget(), QString::fromStdString(fileName));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("settings.conf")});
+}

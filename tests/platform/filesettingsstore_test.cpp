@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/replacefile.h"
+
+#include <algorithm>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,65 +109,349 @@ TEST(FileSettingsStore, ReadsTheDocumentedForm)
     EXPECT_EQ(store.ReadInteger("A"), 75);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether name is base + ".damaged-YYYYMMDD-HHMMSS".
+bool IsDamagedName(const std::string& name, const std::string& base)
+{
+    const std::string stem = base + ".damaged-";
+    if (!name.starts_with(stem) || name.size() != stem.size() + 15 || name[stem.size() + 8] != '-')
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
 struct TDamage {
     const char* What;
     std::string Text;
+    bool KeepsOk;  // whether "ok" = 7 in key "k" is understood and kept
 };
 
-TEST(FileSettingsStore, ADamagedFileReadsAsEmptyAndIsKeptUntilAWrite)
+// A damaged file is renamed beside itself and never written over; what could be understood of it is kept
+// and written to a new file; a value whose line was not understood never lands anywhere.
+TEST(FileSettingsStore, ADamagedFileIsKeptAsideAndItsUnderstoodLinesAreKept)
 {
-    const std::string good = "# quorlin settings 1\n[k]\ni v=1\n";
-    std::string deep = "# quorlin settings 1\n[k";
+    const std::string head = "# quorlin settings 1\n[k]\ni ok=7\n";
+    std::string deep = head + "[k";
     for (int i = 0; i < 512; ++i)
         deep += "\\k";
-    deep += "]\n";
+    deep += "]\ni lost=1\n";
     const TDamage damages[] = {
-        {"garbage", "hello world\n"},
-        {"binary junk", std::string("\0\x01\xFF\xFE", 4)},
-        {"no format line", "[k]\ni v=1\n"},
-        {"other format version", "# quorlin settings 2\n[k]\ni v=1\n"},
-        {"cut last line", good.substr(0, good.size() - 1)},
-        {"value before any key", "# quorlin settings 1\ni v=1\n"},
-        {"unknown kind", "# quorlin settings 1\n[k]\nx v=1\n"},
-        {"no blank after kind", "# quorlin settings 1\n[k]\niv=1\n"},
-        {"no equals sign", "# quorlin settings 1\n[k]\ni v\n"},
-        {"integer too large", "# quorlin settings 1\n[k]\ni v=2147483648\n"},
-        {"integer with text", "# quorlin settings 1\n[k]\ni v=12ab\n"},
-        {"empty integer", "# quorlin settings 1\n[k]\ni v=\n"},
-        {"odd hex digits", "# quorlin settings 1\n[k]\nb v=ABC\n"},
-        {"bad hex digit", "# quorlin settings 1\n[k]\nb v=0G\n"},
-        {"bad escape", "# quorlin settings 1\n[k]\ns v=%G1\n"},
-        {"cut escape", "# quorlin settings 1\n[k]\ns v=%4\n"},
-        {"raw equals sign in text", "# quorlin settings 1\n[k]\ns v=a=b\n"},
-        {"raw carriage return", "# quorlin settings 1\n[k]\ns v=a\r\n"},
-        {"unclosed key", "# quorlin settings 1\n[k\n"},
-        {"empty key component", "# quorlin settings 1\n[a\\\\b]\n"},
-        {"trailing backslash", "# quorlin settings 1\n[a\\]\n"},
-        {"key too deep", deep},
+        {"garbage", "hello world\n", false},
+        {"binary junk", std::string("\0\x01\xFF\xFE", 4), false},
+        {"no format line", "[k]\ni ok=7\n", true},
+        {"other format version", "# quorlin settings 2\n[k]\ni ok=7\n", false},
+        {"value before any key", "# quorlin settings 1\ni lost=1\n[k]\ni ok=7\n", true},
+        {"unknown kind", head + "x lost=1\n", true},
+        {"no blank after kind", head + "ilost=1\n", true},
+        {"no equals sign", head + "i lost\n", true},
+        {"integer too large", head + "i lost=2147483648\n", true},
+        {"integer with text", head + "i lost=12ab\n", true},
+        {"empty integer", head + "i lost=\n", true},
+        {"odd hex digits", head + "b lost=ABC\n", true},
+        {"bad hex digit", head + "b lost=0G\n", true},
+        {"bad escape", head + "s lost=%G1\n", true},
+        {"cut escape", head + "s lost=%4\n", true},
+        {"raw equals sign in text", head + "s lost=a=b\n", true},
+        {"raw carriage return inside", head + "s lost=a\rb\n", true},
+        {"unclosed key", head + "[k\ni lost=1\n", true},
+        {"empty key component", head + "[a\\\\b]\ni lost=1\n", true},
+        {"trailing backslash", head + "[a\\]\ni lost=1\n", true},
+        {"key too deep", deep, true},
     };
     for (const TDamage& d : damages) {
         SCOPED_TRACE(d.What);
         TTempDir dir;
         const std::string fileName = dir / "settings.conf";
         WriteFileBytes(fileName, d.Text);
+        std::string copy;
         {
             TFileSettingsStore store(fileName);
+            EXPECT_EQ(store.State(), TSettingsFileState::SetAside);
             EXPECT_NE(store.LoadError(), "");
-            EXPECT_FALSE(store.KeyExists("k"));
-            ASSERT_TRUE(store.OpenKey("", false));
-            EXPECT_TRUE(store.GetKeyNames().empty());
+            copy = store.DamagedCopy();
+            EXPECT_TRUE(IsDamagedName(copy, fileName)) << copy;
+            EXPECT_EQ(store.KeptSome(), d.KeepsOk);
+            EXPECT_EQ(store.KeyExists("k"), d.KeepsOk);
+            if (store.OpenKey("k", false)) {
+                EXPECT_EQ(store.ReadInteger("ok"), 7);
+                EXPECT_EQ(store.GetValueNames(), std::vector<std::string>{"ok"});
+            }
+            EXPECT_EQ(ReadFileBytes(copy), d.Text);
+            EXPECT_FALSE(fs::exists(fileName));
+        }  // what was kept is written back
+        EXPECT_EQ(ReadFileBytes(copy), d.Text);
+        EXPECT_EQ(fs::exists(fileName), d.KeepsOk);
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), d.KeepsOk ? TSettingsFileState::Read : TSettingsFileState::Missing);
+        EXPECT_EQ(store.LoadError(), "");
+        ASSERT_EQ(store.OpenKey("k", false), d.KeepsOk);
+        if (d.KeepsOk) {
+            EXPECT_EQ(store.ReadInteger("ok"), 7);
         }
-        EXPECT_EQ(ReadFileBytes(fileName), d.Text);
+    }
+}
+
+TEST(SettingsFormat, CountsTheLinesItLeavesOut)
+{
+    struct TCount {
+        const char* What;
+        std::string Text;
+        std::size_t Dropped;
+        const char* Problem;
+    };
+    const TCount counts[] = {
+        {"sound", "# quorlin settings 1\n[k]\ni v=1\n", 0, ""},
+        {"empty", "", 0, ""},
+        {"no format line, all else sound", "[k]\ni v=1\n", 0, "line 1: no format line"},
+        {"bad values", "# quorlin settings 1\n[k]\ni v=1\ni w\nx y=1\ni z=2\n", 2, "line 4: malformed value"},
+        {"values of a bad key", "# quorlin settings 1\n[k\ni v=1\ni w=2\n[m]\ni u=3\n", 3,
+         "line 2: malformed key"},
+        {"another version", "# quorlin settings 9\n[k]\ni v=1\n", 3,
+         "line 1: another version of the settings format"},
+    };
+    for (const TCount& c : counts) {
+        SCOPED_TRACE(c.What);
+        TParsedSettings parsed = ParseSettings(c.Text);
+        EXPECT_EQ(parsed.DroppedLines, c.Dropped);
+        EXPECT_EQ(parsed.Problem, c.Problem);
+    }
+}
+
+TEST(FileSettingsStore, WhatEditorsLeaveBehindIsRead)
+{
+    const TDamage texts[] = {
+        {"line feeds", "# quorlin settings 1\n[k]\ni ok=7\ns t=a b\n", true},
+        {"carriage returns", "# quorlin settings 1\r\n[k]\r\ni ok=7\r\ns t=a b\r\n", true},
+        {"byte order mark", "\xEF\xBB\xBF# quorlin settings 1\n[k]\ni ok=7\ns t=a b\n", true},
+        {"no line feed at the end", "# quorlin settings 1\n[k]\ni ok=7\ns t=a b", true},
+        {"all of them", "\xEF\xBB\xBF# quorlin settings 1\r\n\r\n[k]\r\ni ok=7\r\ns t=a b\r", true},
+    };
+    for (const TDamage& t : texts) {
+        SCOPED_TRACE(t.What);
+        TTempDir dir;
+        const std::string fileName = dir / "settings.conf";
+        WriteFileBytes(fileName, t.Text);
         {
             TFileSettingsStore store(fileName);
-            ASSERT_TRUE(store.OpenKey("new", true));
-            ASSERT_TRUE(store.WriteInteger("v", 2));
+            EXPECT_EQ(store.State(), TSettingsFileState::Read);
+            EXPECT_EQ(store.LoadError(), "");
+            ASSERT_TRUE(store.OpenKey("k", false));
+            EXPECT_EQ(store.ReadInteger("ok"), 7);
+            EXPECT_EQ(store.ReadString("t"), "a b");
         }
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"settings.conf"});
+        EXPECT_EQ(ReadFileBytes(fileName), t.Text) << "read, so not written again";
+    }
+}
+
+TEST(FileSettingsStore, AnEarlierDamagedCopyIsNeverReplaced)
+{
+    TTempDir dir;
+    const std::string fileName = dir / "settings.conf";
+    const std::time_t when = 1700000000;
+    std::vector<std::string> copies;
+    for (const char* text : {"first damage\n", "second damage\n", "third damage\n"}) {
+        WriteFileBytes(fileName, text);
+        TFileSettingsStore store(fileName, when);  // the same second each time
+        ASSERT_EQ(store.State(), TSettingsFileState::SetAside);
+        copies.push_back(store.DamagedCopy());
+    }
+    ASSERT_TRUE(IsDamagedName(copies[0], fileName)) << copies[0];
+    EXPECT_EQ(copies[1], copies[0] + "-2");
+    EXPECT_EQ(copies[2], copies[0] + "-3");
+    EXPECT_EQ(ReadFileBytes(copies[0]), "first damage\n");
+    EXPECT_EQ(ReadFileBytes(copies[1]), "second damage\n");
+    EXPECT_EQ(ReadFileBytes(copies[2]), "third damage\n");
+    EXPECT_EQ(FilesIn(dir.Path()).size(), 3u);
+}
+
+// What the store may not read, it never writes over.
+TEST(FileSettingsStore, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    TTempDir dir;
+    const std::string fileName = dir / "settings.conf";
+    fs::create_symlink("settings.conf", fileName);  // a loop of links stops every reader, even root
+    {
         TFileSettingsStore store(fileName);
-        EXPECT_EQ(store.LoadError(), "");
-        ASSERT_TRUE(store.OpenKey("new", false));
+        EXPECT_EQ(store.State(), TSettingsFileState::Unreadable);
+        EXPECT_NE(store.LoadError().find(fileName), std::string::npos) << store.LoadError();
+        ASSERT_TRUE(store.OpenKey("k", true));
+        ASSERT_TRUE(store.WriteInteger("v", 1));
+        EXPECT_FALSE(store.Flush());
+        EXPECT_NE(store.FlushError(), "");
+        EXPECT_EQ(store.ReadInteger("v"), 1);  // still there in memory
+    }
+    EXPECT_TRUE(fs::is_symlink(fileName));
+    EXPECT_EQ(fs::read_symlink(fileName), "settings.conf");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"settings.conf"});
+}
+
+TEST(FileSettingsStore, AFileWithoutReadPermissionIsNeverWrittenOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root from reading";
+    TTempDir dir;
+    const std::string fileName = dir / "settings.conf";
+    const std::string text = "# quorlin settings 1\n[k]\ni v=5\n";
+    WriteFileBytes(fileName, text);
+    ASSERT_EQ(chmod(fileName.c_str(), 0), 0);
+    {
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), TSettingsFileState::Unreadable);
+        EXPECT_NE(store.LoadError(), "");
+        EXPECT_FALSE(store.KeyExists("k"));
+        ASSERT_TRUE(store.OpenKey("k", true));
+        ASSERT_TRUE(store.WriteInteger("v", 1));
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_EQ(chmod(fileName.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFileBytes(fileName), text);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"settings.conf"});
+}
+
+TEST(FileSettingsStore, ADamagedFileThatCannotBeRenamedIsNeverWrittenOver)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root from renaming";
+    TTempDir dir;
+    fs::create_directory(dir / "quorlin");
+    const std::string fileName = dir / "quorlin/settings.conf";
+    const std::string text = "# quorlin settings 1\n[k]\ni v=5\ni bad\n";
+    WriteFileBytes(fileName, text);
+    ASSERT_EQ(chmod((dir / "quorlin").c_str(), 0500), 0);
+    {
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), TSettingsFileState::Unreadable);
+        EXPECT_EQ(store.DamagedCopy(), "");
+        EXPECT_TRUE(store.KeptSome());
+        ASSERT_TRUE(store.OpenKey("k", false));
+        EXPECT_EQ(store.ReadInteger("v"), 5);
+        ASSERT_TRUE(store.WriteInteger("v", 1));
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_EQ(chmod((dir / "quorlin").c_str(), 0700), 0);
+    EXPECT_EQ(ReadFileBytes(fileName), text);
+    EXPECT_EQ(FilesIn(dir / "quorlin"), std::vector<std::string>{"settings.conf"});
+}
+
+// A pipe, a device or a file too large to be settings is moved out of the way without being read (so
+// nothing blocks), and the settings start afresh.
+TEST(FileSettingsStore, SomethingThatIsNoSettingsFileIsMovedAsideUnread)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(const std::string&)> Make;
+        std::function<void(const std::string&)> CheckCopy;
+    };
+    const TCase cases[] = {
+        {"pipe", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+         [](const std::string& c) { EXPECT_TRUE(fs::is_fifo(c)); }},
+        {"link to a device", [](const std::string& f) { fs::create_symlink("/dev/null", f); },
+         [](const std::string& c) {
+             EXPECT_TRUE(fs::is_symlink(c));
+             EXPECT_TRUE(fs::is_character_file("/dev/null"));
+         }},
+        {"too large", [](const std::string& f) {
+             WriteFileBytes(f, "# quorlin settings 1\n");
+             fs::resize_file(f, SettingsFileMaxSize + 1);
+         },
+         [](const std::string& c) { EXPECT_EQ(fs::file_size(c), SettingsFileMaxSize + 1); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTempDir dir;
+        const std::string fileName = dir / "settings.conf";
+        c.Make(fileName);
+        std::string copy;
+        {
+            TFileSettingsStore store(fileName);
+            EXPECT_EQ(store.State(), TSettingsFileState::SetAside);
+            EXPECT_NE(store.LoadError(), "");
+            EXPECT_FALSE(store.KeptSome());
+            copy = store.DamagedCopy();
+            EXPECT_TRUE(IsDamagedName(copy, fileName)) << copy;
+            c.CheckCopy(copy);
+            ASSERT_TRUE(store.OpenKey("k", true));
+            ASSERT_TRUE(store.WriteInteger("v", 1));
+            ASSERT_TRUE(store.Flush()) << store.FlushError();
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fileName)));
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), TSettingsFileState::Read);
+        ASSERT_TRUE(store.OpenKey("k", false));
+        EXPECT_EQ(store.ReadInteger("v"), 1);
+    }
+}
+
+TEST(FileSettingsStore, ALinkedSettingsFileStaysALink)
+{
+    TTempDir dir;
+    const std::string fileName = dir / "config/settings.conf";
+    fs::create_directories(dir / "config");
+    fs::create_directories(dir / "dotfiles");
+    WriteFileBytes(dir / "dotfiles/quorlin.conf", "# quorlin settings 1\n[k]\ni v=1\n");
+    fs::create_symlink("../dotfiles/quorlin.conf", fileName);
+    {
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), TSettingsFileState::Read);
+        ASSERT_TRUE(store.OpenKey("k", false));
+        EXPECT_EQ(store.ReadInteger("v"), 1);
+        ASSERT_TRUE(store.WriteInteger("v", 2));
+        ASSERT_TRUE(store.Flush()) << store.FlushError();
+    }
+    EXPECT_EQ(fs::read_symlink(fileName), "../dotfiles/quorlin.conf");
+    EXPECT_EQ(FilesIn(dir / "config"), std::vector<std::string>{"settings.conf"});
+    EXPECT_EQ(FilesIn(dir / "dotfiles"), std::vector<std::string>{"quorlin.conf"});
+    {
+        TFileSettingsStore store(fileName);
+        ASSERT_TRUE(store.OpenKey("k", false));
         EXPECT_EQ(store.ReadInteger("v"), 2);
     }
+
+    // Damaged behind the link: the copy is made where the file is, and the link keeps leading there.
+    WriteFileBytes(dir / "dotfiles/quorlin.conf", "# quorlin settings 1\n[k]\ni v=3\ni bad\n");
+    {
+        TFileSettingsStore store(fileName);
+        EXPECT_EQ(store.State(), TSettingsFileState::SetAside);
+    }
+    EXPECT_EQ(fs::read_symlink(fileName), "../dotfiles/quorlin.conf");
+    EXPECT_EQ(FilesIn(dir / "config"), std::vector<std::string>{"settings.conf"});
+    std::vector<std::string> dotfiles = FilesIn(dir / "dotfiles");
+    ASSERT_EQ(dotfiles.size(), 2u);
+    EXPECT_EQ(dotfiles[0], "quorlin.conf");
+    EXPECT_TRUE(IsDamagedName(dotfiles[1], "quorlin.conf")) << dotfiles[1];
+    TFileSettingsStore store(fileName);
+    EXPECT_EQ(store.State(), TSettingsFileState::Read);
+    ASSERT_TRUE(store.OpenKey("k", false));
+    EXPECT_EQ(store.ReadInteger("v"), 3);
+}
+
+TEST(FileSettingsStore, LeftoversOfAKilledWriteAreRemovedAtStart)
+{
+    TTempDir dir;
+    const std::string fileName = dir / "quorlin/settings.conf";
+    fs::create_directories(dir / "quorlin");
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string leftover = std::string(TempFilePrefix) + std::to_string(gone) + "-q1W2e3" +
+                                 std::string(TempFileSuffix);
+    WriteFileBytes(dir / ("quorlin/" + leftover), "# quorlin settings 1\n[half");
+    WriteFileBytes(dir / "quorlin/notes.txt", "mine");
+    TFileSettingsStore store(fileName);
+    EXPECT_EQ(store.State(), TSettingsFileState::Missing);
+    EXPECT_EQ(FilesIn(dir / "quorlin"), std::vector<std::string>{"notes.txt"});
 }
 
 TEST(FileSettingsStore, AnUnreadableFileReadsAsEmpty)
@@ -170,6 +460,7 @@ TEST(FileSettingsStore, AnUnreadableFileReadsAsEmpty)
     const std::string fileName = dir / "settings.conf";
     fs::create_directory(fileName);  // a folder where the file should be
     TFileSettingsStore store(fileName);
+    EXPECT_EQ(store.State(), TSettingsFileState::Unreadable);
     EXPECT_NE(store.LoadError(), "");
     ASSERT_TRUE(store.OpenKey("k", true));
     ASSERT_TRUE(store.WriteInteger("v", 1));
@@ -216,11 +507,11 @@ TEST(FileSettingsStore, FlushReplacesTheFileWhole)
     ASSERT_TRUE(store.Flush());
     ASSERT_TRUE(store.DeleteKey("a"));
     ASSERT_TRUE(store.Flush());
-    std::string error;
-    std::optional<TSettingsKey> root = ParseSettings(ReadFileBytes(fileName), error);
-    ASSERT_TRUE(root) << error;
-    EXPECT_TRUE(root->Keys.empty());
-    EXPECT_TRUE(root->Values.empty());
+    TParsedSettings parsed = ParseSettings(ReadFileBytes(fileName));
+    EXPECT_EQ(parsed.Problem, "");
+    EXPECT_EQ(parsed.DroppedLines, 0u);
+    EXPECT_TRUE(parsed.Root.Keys.empty());
+    EXPECT_TRUE(parsed.Root.Values.empty());
 }
 
 }  // namespace
