@@ -1,6 +1,9 @@
 #include "app/appsettings.h"
 
+#include "app/pagedefs.h"
+
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -47,11 +50,23 @@ void ReadBool(const TSettingsStore& store, std::string_view name, bool& field, b
 
 }  // namespace
 
+std::span<const std::string_view> FixedKeyNames()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> v = {DefaultKeyName, MainFormKeyName,    GraphFormKeyName, MixKeyName,
+                                           MixCsvKeyName,  GraphGlobalKeyName, GraphZoomKeyName};
+        for (const TPageDef& page : PageDefs)
+            v.emplace_back(page.ListName);
+        return v;
+    }();
+    return names;
+}
+
 std::string ModelKeyPath(std::string_view modelName, std::string_view sub)
 {
     std::string path(SettingsKey);
     path += '\\';
-    path += EncodeKeyName(modelName);
+    path += EncodeKeyName(modelName, FixedKeyNames());
     if (!sub.empty()) {
         path += '\\';
         path += sub;

@@ -6,11 +6,24 @@
 #include "tables/buildsettings.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 // The key below the store's root that holds every setting of the viewer.
 inline constexpr std::string_view SettingsKey = "SOFTWARE\\Dunmarrow\\Velmoran Telemetry Log View";
+
+// Keys of fixed names directly below the settings key. The models' keys share that level.
+inline constexpr std::string_view DefaultKeyName = "default";       // default captions of the fields
+inline constexpr std::string_view MainFormKeyName = "fmMain";       // placement of the main window
+inline constexpr std::string_view GraphFormKeyName = "fmGraph";     // placement of the graph window
+inline constexpr std::string_view MixKeyName = "MIX";               // fields of the mixed graph per model
+inline constexpr std::string_view MixCsvKeyName = "MIX_CSV";        // fields of the mixed CSV export per model
+inline constexpr std::string_view GraphGlobalKeyName = "GraphGlobal";  // global graph settings
+inline constexpr std::string_view GraphZoomKeyName = "GraphZoom";      // the remembered zoom
+// Every fixed key name directly below the settings key: the names above and the sensor lists' names
+// (their column widths). No model's key takes one of them.
+std::span<const std::string_view> FixedKeyNames();
 
 // Number of entries of the time-zone list (0 = the system's local time, then 38 fixed offsets).
 inline constexpr int TimeZoneCount = 39;
@@ -19,7 +32,8 @@ inline constexpr int MinApperture = 1;
 inline constexpr int MaxApperture = 6;
 
 // The key of a model below the settings key: the model name as one encoded key name, so that a name
-// holding "\" or other outside text never reaches another key; then sub ("Warnings", "Timegap", ...).
+// holding "\" or other outside text never reaches another key, and a name equal to a fixed key name
+// (ignoring case) gets a key of its own; then sub ("Warnings", "Timegap", ...).
 std::string ModelKeyPath(std::string_view modelName, std::string_view sub);
 
 // The named integer of the current key, or def when it is missing or of another kind.

@@ -1,6 +1,8 @@
 #include "app/columns.h"
 
 #include "app/appsettings.h"
+#include "core/sensordata.h"
+#include "tables/valuetext.h"
 
 #include <algorithm>
 
@@ -67,7 +69,7 @@ std::string KeyBelowSettings(std::string_view a, std::string_view b = {}, std::s
 
 std::string DefaultFieldsKey(std::string_view tableName)
 {
-    return KeyBelowSettings("default\\fields", tableName);
+    return KeyBelowSettings(DefaultKeyName, "fields", tableName);
 }
 
 std::string ModelFieldsKey(std::string_view modelName, std::string_view tableName)
@@ -92,6 +94,43 @@ std::vector<TField*> VisibleFields(const TTable& table)
 int DefaultColumnWidth(const TField& field)
 {
     return field.IsNumeric() ? field.DisplayWidth : 100;
+}
+
+std::vector<std::string> WidestValueTexts(const TField& field)
+{
+    // Hundredths: 99:59:59.99, longer than any time of day or any session.
+    constexpr uint32_t LongestTime = 35999999;
+    if (field.Index() == 0)
+        return {TimestampToStr(LongestTime)};
+    std::vector<TValue> values = {TValue()};
+    if (field.OnGetText == thGPSUTCTime || field.OnGetText == thTimestamp) {
+        values.emplace_back(LongestTime);
+    } else {
+        switch (field.Class()) {
+        // Few enough to try every code: the handlers' texts (fix, alarms, states) are among them.
+        case fcByte:
+            for (int v = 0; v < 256; ++v)
+                values.emplace_back(v);
+            break;
+        case fcShortint:
+            for (int v = -128; v < 128; ++v)
+                values.emplace_back(v);
+            break;
+        case fcWord: values.insert(values.end(), {TValue(0), TValue(65535)}); break;
+        case fcSmallint: values.insert(values.end(), {TValue(-32768), TValue(-1), TValue(0), TValue(1), TValue(32767)}); break;
+        case fcLongWord: values.insert(values.end(), {TValue(0), TValue(4294967295u)}); break;
+        case fcInteger: values.insert(values.end(), {TValue(int32_t{-2147483647 - 1}), TValue(2147483647)}); break;
+        case fcSingle: values.insert(values.end(), {TValue(-179.9999999), TValue(-1.0)}); break;
+        case fcString: break;
+        }
+    }
+    std::vector<std::string> texts;
+    for (const TValue& v : values) {
+        std::string text = FieldText(field, v);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end())
+            texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 std::vector<TListColumn> DefaultColumns(const TTable& table)

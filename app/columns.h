@@ -23,6 +23,11 @@ std::vector<TField*> VisibleFields(const TTable& table);
 // A new column's width: the field's display width when it is numeric, else 100.
 int DefaultColumnWidth(const TField& field);
 
+// The widest texts a field's cells can show: "n/a", every text of its text handler, and its class's
+// extremes in its format (a time for the time field, a geographic coordinate for a single-precision
+// field). A column is kept at least as wide as these texts at the list's font.
+std::vector<std::string> WidestValueTexts(const TField& field);
+
 // A column of a list: its field, its caption (the field's display label when the column was made) and
 // its width.
 struct TListColumn {

@@ -5,7 +5,7 @@ void EnableDataControls(TDataControls& c, bool enabled, const TDataContext& x)
     c.GraphEnabled = enabled;
     c.CombineEnabled = enabled;
     c.ExportAllEnabled = x.ListHasRows;
-    c.ExportEnabled = c.ExportAllChecked || enabled;
+    c.ExportEnabled = x.ListHasRows && (c.ExportAllChecked || enabled);
 }
 
 void UpdateGraphButton(TDataControls& c, const TDataContext& x)
@@ -33,10 +33,12 @@ void CombineClicked(TDataControls& c, const TDataContext& x)
 
 void ExportAllClicked(TDataControls& c, const TDataContext& x)
 {
-    c.ExportEnabled = c.ExportAllChecked || x.RowSelected;
+    c.ExportEnabled = x.ListHasRows && (c.ExportAllChecked || x.RowSelected);
 }
 
 void SessionsListChanged(TDataControls& c, const TDataContext& x)
 {
     c.ExportAllEnabled = x.ListHasRows;
+    if (!x.ListHasRows)
+        c.ExportEnabled = false;
 }

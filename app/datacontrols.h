@@ -19,8 +19,8 @@ struct TDataContext {
     bool TextGenActive = false;    // the active page is the text generator's
 };
 
-// Graph and Mix follow `enabled`; "Export all sessions" needs a session in the list; Export needs that
-// box checked or `enabled`.
+// Graph and Mix follow `enabled`; "Export all sessions" needs a session in the list; Export needs a
+// session in the list too, and that box checked or `enabled`.
 void EnableDataControls(TDataControls& c, bool enabled, const TDataContext& x);
 // Graph Data: a page shown, and Mix Data checked or a page other than the text generator's active.
 void UpdateGraphButton(TDataControls& c, const TDataContext& x);
@@ -29,7 +29,8 @@ void UpdateGraphButton(TDataControls& c, const TDataContext& x);
 void UpdateMixCheckBox(TDataControls& c, const TDataContext& x);
 // Mix Data changed: checking it unchecks "Export all sessions" (with that box's rule); then the graph rule.
 void CombineClicked(TDataControls& c, const TDataContext& x);
-// "Export all sessions" changed: Export needs the box checked or a selected session.
+// "Export all sessions" changed: Export needs a session in the list, and the box checked or a selected
+// session.
 void ExportAllClicked(TDataControls& c, const TDataContext& x);
-// A row of the sessions list came or went.
+// A row of the sessions list came or went; an empty list has nothing to export.
 void SessionsListChanged(TDataControls& c, const TDataContext& x);

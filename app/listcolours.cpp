@@ -42,7 +42,10 @@ TCellPaint CellPaint(bool gapRow, int column, bool hasCellRule, bool cellAlarm)
 {
     TCellPaint p;
     p.Background = gapRow ? TCellColour::Red : TCellColour::White;
-    if (column > 0 && hasCellRule)
+    if (column > 0 && hasCellRule && cellAlarm && gapRow) {
+        p.Text = TCellColour::White;
+        p.Bold = true;
+    } else if (column > 0 && hasCellRule)
         p.Text = cellAlarm ? TCellColour::Red : TCellColour::Black;
     else
         p.Text = gapRow ? TCellColour::White : TCellColour::Black;

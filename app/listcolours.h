@@ -38,9 +38,11 @@ enum class TCellColour : uint8_t { Black, White, Red };
 struct TCellPaint {
     TCellColour Text = TCellColour::Black;
     TCellColour Background = TCellColour::White;
+    bool Bold = false;
     friend bool operator==(const TCellPaint&, const TCellPaint&) = default;
 };
 
 // A cell's colours: a gap row is white on red; on lists with a cell rule (GPS always, receiver with its
-// limits on) every value cell's text is red or black by that rule, on the row's background.
+// limits on) every value cell's text is red or black by that rule, on the row's background. Red text
+// would not show on a gap row: there an alarm cell is white bold.
 TCellPaint CellPaint(bool gapRow, int column, bool hasCellRule, bool cellAlarm);

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
+#include "app/listaccessibility.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
 #include "app/splash.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr const char* MainFormName = "fmMain";
+constexpr std::string_view MainFormName = MainFormKeyName;
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -77,7 +78,7 @@ TfmMain::~TfmMain()
 
 void TfmMain::BuildLayout()
 {
-    setObjectName(QLatin1String(MainFormName));
+    setObjectName(QLatin1String(MainFormName.data(), static_cast<qsizetype>(MainFormName.size())));
     setWindowTitle(QLatin1String(Caption));
     setMinimumSize(729, 600);
     resize(1000, 720);
@@ -111,6 +112,8 @@ void TfmMain::BuildLayout()
     FSessionsModel = new QStandardItemModel(0, SessionColumnCount, this);
     lvSessions = Named(new QTreeView(central), "lvSessions");
     lvSessions->setModel(FSessionsModel);
+    lvSessions->setAccessibleName(QStringLiteral("Sessions"));
+    lvSessions->setItemDelegate(new TGridLinesDelegate(lvSessions));
     lvSessions->setRootIsDecorated(true);
     lvSessions->setItemsExpandable(true);
     lvSessions->setUniformRowHeights(true);
@@ -126,6 +129,7 @@ void TfmMain::BuildLayout()
         FSessionsModel->setHorizontalHeaderItem(c, header);
         lvSessions->setColumnWidth(c, SessionColumns[c].Width);
     }
+    FitSessionColumns();
     // The selection stays visible when the list loses focus.
     QPalette pal = lvSessions->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

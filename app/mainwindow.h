@@ -64,6 +64,8 @@ public:
     void LoadFile(const QString& fileName);
     // Drops the loaded file and every trace of it in the window.
     void CloseFile();
+    // The folder the open and save dialogs start in: the open log's, else the user's home folder.
+    QString DialogFolder() const;
     // Files dropped on the window: one is opened (after the save question), more are refused.
     void DropFiles(const QStringList& fileNames);
 
@@ -125,6 +127,8 @@ private:
     void LoadMainPlacement();
     void SaveMainPlacement();
 
+    // Widens the sessions list's columns that are narrower than their caption or their widest text.
+    void FitSessionColumns();
     void FillSessionsList();
     void AddSessionItem(QStandardItem* group, int row);
     void ClearSessionsList();

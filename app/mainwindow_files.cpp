@@ -8,6 +8,7 @@
 #include "app/splash.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -23,6 +24,7 @@ void TfmMain::btOpenClick()
     options.Title = QStringLiteral("Open Velmoran Telemetry File");
     options.Filter = QStringLiteral("Velmoran Telemetry Files (*.tlm)");
     options.DefaultSuffix = QStringLiteral("tlm");
+    options.Directory = DialogFolder();
     if (std::optional<QString> fileName = FFileDialogs.GetOpenFileName(options))
         OpenFile(*fileName);
 }
@@ -50,8 +52,10 @@ void TfmMain::LoadFile(const QString& fileName)
 {
     CloseFile();
     if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
-                                      FMessages, this))
+                                      FMessages, this)) {
+        FSessions.clear();  // what a failed load read is not shown
         return;
+    }
     laFileName->setText(ExtractFileName(fileName));
     FFullFileName = QFileInfo(fileName).absoluteFilePath();
     FillSessionsList();
@@ -74,6 +78,11 @@ void TfmMain::CloseFile()
     // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close
     // a file that the user starts has asked the save question before.
     FSessionChanged = false;
+}
+
+QString TfmMain::DialogFolder() const
+{
+    return FFullFileName.isEmpty() ? QDir::homePath() : QFileInfo(FFullFileName).absolutePath();
 }
 
 void TfmMain::DropFiles(const QStringList& fileNames)

@@ -10,11 +10,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelection>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,9 +104,35 @@ QStringList TfmMain::SessionRowTexts(int row) const
     return texts;
 }
 
+void TfmMain::FitSessionColumns()
+{
+    QHeaderView* header = lvSessions->header();
+    QStyle* style = lvSessions->style();
+    const QFontMetrics metrics(lvSessions->font());
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvSessions) + 1;
+    for (int c = 0; c < SessionColumnCount; ++c) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.text = QString::fromLatin1(SessionColumns[c].Caption);
+        option.orientation = Qt::Horizontal;
+        int width = std::max(SessionColumns[c].Width,
+                             style->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width());
+        int widest = 0;
+        for (const QString& text :
+             WidestSessionTexts(static_cast<TSessionColumn>(c), FSettings.TimeZoneIndex, FClockFormat))
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        // The first column's cells stand indented below their group.
+        const int indent = c == 0 ? lvSessions->indentation() : 0;
+        width = std::max(width, widest + 2 * margin + 1 + indent);
+        if (lvSessions->columnWidth(c) < width)
+            lvSessions->setColumnWidth(c, width);
+    }
+}
+
 void TfmMain::FillSessionsList()
 {
     EnableDataControls(false);
+    FitSessionColumns();
     if (FSessions.empty()) {
         FMessages.Information(QStringLiteral("No sessions were found."));
         return;
@@ -155,6 +186,7 @@ void TfmMain::UpdateSessionDurations()
             FSessionsModel->setData(index.siblingAtColumn(scDuration),
                                     SessionDurationText(*FSessions[row], FSettings.TimeZoneIndex, FClockFormat));
     }
+    FitSessionColumns();
 }
 
 void TfmMain::ClearSessionsList()
@@ -272,12 +304,11 @@ void TfmMain::AskSaveSession(int row)
 {
     if (row < 0 || !FSessionChanged)
         return;
-    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?"))) {
-        // The flag goes only with a written file; a cancelled or failed save keeps the change pending.
+    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
         ExportData(row, true);
-    } else {
-        FSessionChanged = false;
-    }
+    // The question is asked once per change: a cancelled save drops the change as No does, so leaving
+    // the next session neither asks again nor writes that other session.
+    FSessionChanged = false;
 }
 
 // --- Sessions pop-up menu ------------------------------------------------------------------------
@@ -350,11 +381,14 @@ void TfmMain::btExportClick()
 
 bool TfmMain::ExportData(int row, bool single)
 {
+    if (FSessions.empty())
+        return false;  // nothing to write
     // Only the log writer is there so far: every export offers ".tlm" files.
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Export session");
     options.Filter = QStringLiteral("Telemetry File (*.tlm)");
     options.DefaultSuffix = QStringLiteral("tlm");
+    options.Directory = DialogFolder();
     const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
     if (!fileName)
         return false;

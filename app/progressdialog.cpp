@@ -81,7 +81,8 @@ bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* session
         dialog->FOnSplash = true;
         fmSplash->StartLoad(ExtractFileName(fileName));
         dialog->Parse();
-        answer = true;
+        // A start-up load that could not read the file ends there: the window stays without a file.
+        answer = dialog->FResult.Ok;
     } else {
         answer = dialog->exec() == QDialog::Accepted;
     }

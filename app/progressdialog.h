@@ -21,8 +21,8 @@ public:
     // missing list ("Sessions list not inititalized."). Otherwise fills sessions with the sessions of the
     // file (those whose first and last timestamps are equal dropped) and answers true, also after a
     // cancel (the sessions read so far stay) or a read error (shown with messages; what was read stays).
-    // Answers false only when the loading window was closed before reading began. The window stands
-    // centred over mainWindow.
+    // Answers false when the loading window was closed before reading began, and for a read error
+    // during start-up (the progress on the splash window). The window stands centred over mainWindow.
     static bool ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser, bool fixNameReading,
                           IMessageService& messages, QWidget* mainWindow = nullptr);
 

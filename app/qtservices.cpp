@@ -43,7 +43,7 @@ bool TQtMessageService::Question(const QString& text)
 
 std::optional<QString> TQtFileDialogService::GetOpenFileName(const TOpenDialogOptions& options)
 {
-    QFileDialog dialog(DialogParent(), options.Title, QString(), options.Filter);
+    QFileDialog dialog(DialogParent(), options.Title, options.Directory, options.Filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(options.DefaultSuffix);
@@ -54,7 +54,7 @@ std::optional<QString> TQtFileDialogService::GetOpenFileName(const TOpenDialogOp
 
 std::optional<QString> TQtFileDialogService::GetSaveFileName(const TOpenDialogOptions& options)
 {
-    QFileDialog dialog(DialogParent(), options.Title, QString(), options.Filter);
+    QFileDialog dialog(DialogParent(), options.Title, options.Directory, options.Filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.DefaultSuffix);

@@ -4,6 +4,7 @@
 #include "tables/valuetext.h"
 
 #include <QBrush>
+#include <QFont>
 
 namespace {
 
@@ -15,6 +16,17 @@ const QBrush& Brush(TCellColour c)
     case TCellColour::Red: return red;
     default: return black;
     }
+}
+
+// Bold over the list's own font: only the weight is set, the view supplies the rest.
+const QFont& BoldFont()
+{
+    static const QFont bold = [] {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }();
+    return bold;
 }
 
 uint32_t AsUnsigned(const TValue& v)
@@ -71,7 +83,7 @@ void TSensorListModel::SetColourRules(const TListColourRules& rules)
     UpdateColumnLimits();
     if (FRowCount > 0 && !FColumns.empty())
         emit dataChanged(index(0, 0), index(static_cast<int>(FRowCount) - 1, columnCount() - 1),
-                         {Qt::ForegroundRole, Qt::BackgroundRole});
+                         {Qt::ForegroundRole, Qt::BackgroundRole, Qt::FontRole});
 }
 
 void TSensorListModel::UpdateColumnLimits()
@@ -166,6 +178,10 @@ QVariant TSensorListModel::data(const QModelIndex& index, int role) const
         return Brush(CellColours(index.row(), index.column()).Text);
     case Qt::BackgroundRole:
         return Brush(CellColours(index.row(), index.column()).Background);
+    case Qt::FontRole:
+        if (CellColours(index.row(), index.column()).Bold)
+            return BoldFont();
+        return {};
     default:
         return {};
     }

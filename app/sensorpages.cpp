@@ -1,6 +1,7 @@
 #include "app/sensorpages.h"
 
 #include "app/columns.h"
+#include "app/listaccessibility.h"
 #include "app/pagesmenu.h"
 #include "tables/tabledefs.h"
 
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -38,10 +41,11 @@ constexpr TPageButton PageButtons[] = {
 
 // A list: whole rows, several selectable, read-only, grid lines, selection kept visible without focus,
 // white background and black text; rows of one fixed height so that only the visible rows are asked for.
-QTableView* MakeList(QWidget* parent, const char* name, TSensorListModel* model)
+QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, TSensorListModel* model)
 {
     auto* view = new QTableView(parent);
     view->setObjectName(QLatin1String(name));
+    view->setAccessibleName(caption);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -82,6 +86,7 @@ TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSett
       FSettings(settings),
       FSelectedSession(std::move(selectedSession))
 {
+    InstallTabBarAccessibility();
     const auto defs = SensorTableDefs();
     for (int i = 0; i < PageCount; ++i) {
         TSensorPage p;
@@ -91,7 +96,7 @@ TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSett
         p.Tab = new QWidget;
         p.Tab->setObjectName(QLatin1String(PageDefs[i].TabName));
         p.Model = new TSensorListModel(*p.Table, this);
-        p.List = MakeList(p.Tab, PageDefs[i].ListName, p.Model);
+        p.List = MakeList(p.Tab, PageDefs[i].ListName, QString::fromLatin1(defs[static_cast<size_t>(i)].Page), p.Model);
 
         auto* layout = new QVBoxLayout(p.Tab);
         layout->setContentsMargins(2, 2, 2, 2);
@@ -217,6 +222,8 @@ int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetry
         RebuildColumns(p.Index, false);
         p.Model->SetSort(TimeSort);
         ApplySortIndicator(p);
+        // A new build starts at its first row, wherever the list stood before.
+        p.List->scrollToTop();
         FPageControl->setTabVisible(p.Index, true);
         const bool gap = std::find(gapPages.begin(), gapPages.end(), p.Index) != gapPages.end();
         FPageControl->setTabText(p.Index, MarkedCaption(FPageControl->tabText(p.Index), gapColours && gap));
@@ -242,10 +249,41 @@ void TSensorPages::RebuildColumns(int page, bool defaultSet)
 {
     const TSensorPage& p = Page(page);
     std::vector<TListColumn> columns = DefaultColumns(*p.Table);
+    // The default widths suit a small font; none is narrower than what the column shows. Stored
+    // widths are the user's and are taken as they are.
+    for (TListColumn& c : columns)
+        c.Width = std::max(c.Width, MinimumColumnWidth(page, *c.Field, c.Caption));
     LoadColumnWidths(FStore, p.ListName.toStdString(), defaultSet, columns);
     p.List->setUpdatesEnabled(false);
     p.Model->SetColumns(std::move(columns));
     p.List->setUpdatesEnabled(true);
+}
+
+int TSensorPages::MinimumColumnWidth(int page, const TField& field, const std::string& caption)
+{
+    const TSensorPage& p = Page(page);
+    QStyle* style = p.List->style();
+    const QFont font = p.List->font();
+    TMeasuredWidth& values = FValueWidths[&field];
+    if (values.Width == 0 || values.Font != font) {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const std::string& text : WidestValueTexts(field))
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+        // The cell's text margins on both sides and the grid line.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, p.List) + 1;
+        values = {font, widest + 2 * margin + 1};
+    }
+
+    QHeaderView* header = p.List->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = QString::fromStdString(caption);
+    option.orientation = Qt::Horizontal;
+    QSize size = style->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    // Room for the sort arrow, which any column may carry, as the header reserves it.
+    size.rwidth() += size.height() + style->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    return std::max(values.Width, size.width());
 }
 
 void TSensorPages::SaveColumnWidths(int page, bool defaultSet)

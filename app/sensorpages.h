@@ -9,10 +9,13 @@
 #include "core/session.h"
 #include "tables/sensortables.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QMenu;
@@ -64,6 +67,9 @@ public:
     int RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session);
     // A list's columns from its table's visible fields, with the stored (or default-set) widths.
     void RebuildColumns(int page, bool defaultSet);
+    // The narrowest a column may be by default: its caption with room for the sort arrow, and the
+    // widest texts its field's cells can show, at the list's fonts.
+    int MinimumColumnWidth(int page, const TField& field, const std::string& caption);
     void SaveColumnWidths(int page, bool defaultSet);
     void SaveAllColumnWidths(bool defaultSet);
 
@@ -98,4 +104,10 @@ private:
     std::vector<QString> FCaptions;  // design captions
     QMenu* FPagesMenu;
     bool FApplyingWidths = false;
+    // The widths of the fields' widest value texts, measured once per field and font.
+    struct TMeasuredWidth {
+        QFont Font;
+        int Width = 0;
+    };
+    std::unordered_map<const TField*, TMeasuredWidth> FValueWidths;
 };

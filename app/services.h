@@ -21,6 +21,7 @@ struct TOpenDialogOptions {
     QString Title;
     QString Filter;         // Qt's form: "Caption (*.ext)"
     QString DefaultSuffix;  // without the dot
+    QString Directory;      // the folder the dialog starts in
 };
 
 class IFileDialogService {

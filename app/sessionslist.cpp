@@ -105,6 +105,34 @@ QString PolesRatioText(uint8_t poles, uint16_t ratioRaw)
     return QString::number(poles) + QStringLiteral(" / ") + RatioText(ratioRaw);
 }
 
+QStringList WidestSessionTexts(TSessionColumn column, int timeZoneIndex, const TClockFormat& format)
+{
+    switch (column) {
+    case scNumber: return {QStringLiteral("99999")};
+    case scModelName: return {};
+    case scBindType: {
+        static const QStringList texts = [] {
+            QStringList t{QStringLiteral("iXxx")};
+            for (int b = 0; b < 256; ++b) {
+                const TTelemetrySession s({}, static_cast<uint8_t>(b), 0, {}, 0, 1);
+                const QString name = QString::fromStdString(s.BindTypeName());
+                if (!t.contains(name))
+                    t << name;
+            }
+            return t;
+        }();
+        return texts;
+    }
+    case scPolesRatio:
+    case scPolesRatioEsc: return {PolesRatioText(255, 65535)};
+    case scDuration: {
+        const QDateTime utc(QDate(2026, 12, 28), QTime(23, 58, 58), QTimeZone::utc());
+        return {QStringLiteral("99:59:59.99 [") + ClockText(utc, timeZoneIndex, format) + QLatin1Char(']')};
+    }
+    }
+    return {};
+}
+
 QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex, const TClockFormat& format)
 {
     QString text = QString::fromStdString(session.DurationStr());

@@ -53,6 +53,11 @@ QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex,
 QStringList SessionRowTexts(const TTelemetrySession& session, int number, int timeZoneIndex,
                             const TClockFormat& format);
 
+// The widest texts of a column's cells (not the model name, which has no bound): the longest number,
+// every bind type text, the largest poles and ratio, a duration with a clock date and time of two-digit
+// day, month, hour, minute and second in the chosen zone and format.
+QStringList WidestSessionTexts(TSessionColumn column, int timeZoneIndex, const TClockFormat& format);
+
 // Sessions grouped by header text (exact comparison), groups in the order of their first session.
 struct TSessionGroup {
     QString Header;

@@ -1,5 +1,7 @@
 #include "platform/settingsstore.h"
 
+#include "platform/settingstree.h"
+
 #include <bit>
 #include <cstring>
 
@@ -77,10 +79,25 @@ std::string EncodeKeyName(std::string_view text)
     return out;
 }
 
+std::string EncodeKeyName(std::string_view text, std::span<const std::string_view> reserved)
+{
+    for (std::string_view name : reserved)
+        if (NamesEqual(text, name))
+            return std::string(ReservedKeyNamePrefix) + EncodeKeyName(text);
+    return EncodeKeyName(text);
+}
+
 std::optional<std::string> DecodeKeyName(std::string_view component)
 {
     if (component == EmptyKeyNameToken)
         return std::string();
+    if (component.starts_with(ReservedKeyNamePrefix)) {
+        const std::string_view rest = component.substr(ReservedKeyNamePrefix.size());
+        std::optional<std::string> text = DecodeKeyName(rest);
+        if (!text || text->empty() || EncodeKeyName(*text) != rest)
+            return std::nullopt;
+        return text;
+    }
     std::string out;
     out.reserve(component.size());
     for (std::size_t i = 0; i < component.size(); ++i) {

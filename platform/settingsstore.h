@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,11 @@ public:
 // kept, so names that differ only in case share a key, as any key names do.
 inline constexpr std::string_view EmptyKeyNameToken = "%empty";
 std::string EncodeKeyName(std::string_view text);
+// The same, for a key that shares its level with keys of fixed names: a text equal to one of `reserved`
+// (ignoring letter case, as key names compare) becomes ReservedKeyNamePrefix followed by its encoding,
+// a name no fixed key and no other encoded text can have. Every other text is encoded as above.
+inline constexpr std::string_view ReservedKeyNamePrefix = "%reserved:";
+std::string EncodeKeyName(std::string_view text, std::span<const std::string_view> reserved);
 // The text EncodeKeyName made the component from; std::nullopt for a component EncodeKeyName cannot
 // produce.
 std::optional<std::string> DecodeKeyName(std::string_view component);

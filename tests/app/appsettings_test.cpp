@@ -1,9 +1,12 @@
 // The settings values: defaults, reading, writing, reset, storage off, per-model keys.
 #include "app/appsettings.h"
 #include "platform/memorysettingsstore.h"
+#include "platform/settingstree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -312,8 +315,48 @@ TEST(AppSettings, ModelNamesNeverAddressOtherKeys)
         TAppSettings s;
         s.LoadTimeGap(store, name);
         EXPECT_EQ(s.TimeGap, (TTimeGap{true, 7})) << name;
-        EXPECT_EQ(ModelKeyPath(name, "Timegap"), Root + "\\" + EncodeKeyName(name) + "\\Timegap");
+        EXPECT_EQ(ModelKeyPath(name, "Timegap"), Root + "\\" + EncodeKeyName(name, FixedKeyNames()) + "\\Timegap");
     }
+}
+
+// A model named like one of the program's own keys ("MIX", "fmMain", a list's name ...) wrote its
+// settings into that key.
+TEST(AppSettings, ModelNamedLikeAFixedKeyGetsItsOwnKey)
+{
+    const std::vector<std::string> names = {"default", "DEFAULT", "MIX",       "mix",       "MIX_CSV", "fmMain",
+                                            "FMMAIN",  "fmGraph", "GraphGlobal", "graphzoom", "lvGPS",   "LVVOLTAGE",
+                                            "lvTxInput"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TMemorySettingsStore store;
+        ASSERT_TRUE(store.OpenKey(Root + "\\" + name, true));
+        ASSERT_TRUE(store.WriteInteger("Width", 640));
+        store.CloseKey();
+
+        TAppSettings::SaveTimeGap(store, name, {true, 9});
+        TAppSettings::SaveWarnings(store, name, DefaultRxWarnings);
+        ASSERT_TRUE(store.OpenKey(Root + "\\" + name, false));
+        EXPECT_TRUE(store.GetKeyNames().empty()) << "nothing was written into the fixed key";
+        EXPECT_EQ(store.GetValueNames(), std::vector<std::string>{"Width"});
+        ASSERT_TRUE(store.OpenKey(Root, false));
+        EXPECT_EQ(store.GetKeyNames().size(), 2u) << "the fixed key and the model's own";
+        store.CloseKey();
+        TAppSettings s;
+        s.LoadTimeGap(store, name);
+        EXPECT_EQ(s.TimeGap, (TTimeGap{true, 9}));
+    }
+    // Every fixed key name is reserved, and the name of a model is compared as keys are, ignoring case.
+    EXPECT_TRUE(std::find(FixedKeyNames().begin(), FixedKeyNames().end(), "lvVoltage") != FixedKeyNames().end());
+    for (std::string_view fixed : FixedKeyNames()) {
+        const std::string model(fixed);
+        EXPECT_FALSE(NamesEqual(ModelKeyPath(model, ""), Root + "\\" + model)) << fixed;
+        std::string upper = model;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        EXPECT_TRUE(NamesEqual(ModelKeyPath(model, "pages"), ModelKeyPath(upper, "pages"))) << fixed;
+    }
+    // Ordinary names keep the keys they always had.
+    for (const char* name : {"Trainer 40", "MIX2", "fmMainX", "lvGPS2", "Glider 2m"})
+        EXPECT_EQ(ModelKeyPath(name, "Warnings"), Root + "\\" + name + "\\Warnings");
 }
 
 TEST(SettingsHelpers, ReadIntegerDefAndWriteKeyDefault)

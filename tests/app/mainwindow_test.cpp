@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -255,6 +256,30 @@ TEST_F(MainWindow, WithoutAnExistingFileNothingOpens)
     EXPECT_TRUE(Services.Messages.Log.empty());
 }
 
+// A command-line file that could not be read showed its name and "No sessions were found." after the
+// error box.
+TEST_F(MainWindow, UnreadableCommandLineFileLeavesTheWindowWithoutAFile)
+{
+    const QString path = Files.Write("start.tlm", MakeLog(2, 10));
+    fmSplash = new TfmSplash;
+    // Between the command line and the load the file becomes a folder: it exists but cannot be read.
+    TModalAnswer parser(QStringLiteral("fmSelectParser"), [path](QWidget* d) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path));
+        Click(d, "btOpen");
+    });
+    auto w = Create({path});
+    ASSERT_TRUE(parser.Seen());
+    EXPECT_EQ(fmSplash, nullptr);
+    ASSERT_EQ(Services.Messages.Log.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+    EXPECT_TRUE(w->Sessions().empty());
+    EXPECT_EQ(SessionRows(w.get()), 0);
+    EXPECT_EQ(LabelText(w.get(), "laFileName"), QString());
+    EXPECT_TRUE(w->FullFileName().isEmpty());
+    EXPECT_EQ(w->StatusImageIndex(), 0);
+}
+
 TEST_F(MainWindow, OpenFileChecksKeepTheLoadedFile)
 {
     const QString loaded = Files.Write("loaded.tlm", MakeLog(2, 10));
@@ -366,6 +391,27 @@ TEST_F(MainWindow, OpenButton)
     Find<QPushButton>(w.get(), "btOpen")->click();
     EXPECT_EQ(w->FullFileName(), path);
     EXPECT_TRUE(Services.Messages.Log.empty());
+}
+
+// The dialogs started in the working folder, wherever the open log lay.
+TEST_F(MainWindow, DialogsStartInTheFolderOfTheOpenLog)
+{
+    const TEnvOverride home("HOME", Files.Path(QStringLiteral("home")).toLocal8Bit());
+    const QString path = Files.Write("logs/flight.tlm", MakeLog(1, 10));
+    auto w = Create();
+    Find<QPushButton>(w.get(), "btOpen")->click();
+    ASSERT_EQ(Services.FileDialogs.Asked.size(), 1u);
+    EXPECT_EQ(Services.FileDialogs.Asked[0].Directory, QDir::homePath()) << "no log open";
+    EXPECT_EQ(QDir::homePath(), Files.Path(QStringLiteral("home")));
+
+    Load(*w, path);
+    Find<QPushButton>(w.get(), "btOpen")->click();
+    ASSERT_EQ(Services.FileDialogs.Asked.size(), 2u);
+    EXPECT_EQ(Services.FileDialogs.Asked[1].Directory, Files.Path(QStringLiteral("logs")));
+    SelectRow(w.get(), 0);
+    Find<QPushButton>(w.get(), "btExport")->click();
+    ASSERT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(Services.FileDialogs.SaveAsked[0].Directory, Files.Path(QStringLiteral("logs")));
 }
 
 TEST_F(MainWindow, OpenButtonAsksTheSaveQuestionFirst)

@@ -110,10 +110,17 @@ TEST(ListColours, CellPaint)
         {false, 2, true, true, {C::Red, C::White}},
         {true, 2, true, false, {C::Black, C::Red}},  // a cell rule sets the text on the gap row's background
         {true, 0, true, true, {C::White, C::Red}},   // the time column follows the row
+        {true, 2, true, true, {C::White, C::Red, true}},  // red on red would not show: white bold
+        {false, 2, true, false, {C::Black, C::White}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CellPaint(c.gap, c.column, c.rule, c.alarm), c.paint)
             << "gap " << c.gap << " column " << c.column << " rule " << c.rule << " alarm " << c.alarm;
+    for (const Case& c : cases) {
+        const TCellPaint p = CellPaint(c.gap, c.column, c.rule, c.alarm);
+        EXPECT_FALSE(p.Text == p.Background) << "every cell readable: gap " << c.gap << " alarm " << c.alarm;
+        EXPECT_FALSE(p.Text == TCellColour::Red && p.Background == TCellColour::Red);
+    }
 }
 
 TEST(PagesMenu, Captions)

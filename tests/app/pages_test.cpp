@@ -1,11 +1,20 @@
 // The sensor pages in the main window: header sorting, time-gap marks and colours, receiver and GPS
 // colours, the pages pop-up menu with the stored page visibility, and the keys written at start-up.
+#include "app/columns.h"
 #include "app/pagesmenu.h"
+#include "tables/tabledefs.h"
 #include "windowtest.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTreeView>
 
 using namespace apptest;
 using namespace windowtest;
@@ -138,6 +147,201 @@ TEST_F(Pages, ReceiverCellsAtTheirLimits)
     EXPECT_EQ(model.CellColours(1, a).Text, TCellColour::Red);
     EXPECT_EQ(model.CellColours(1, volt).Text, TCellColour::Black) << "the rest of the row stays black";
     EXPECT_EQ(model.CellColours(1, 0).Text, TCellColour::Black);
+}
+
+// An alarm cell on a row after a time gap was drawn red on red.
+TEST_F(Pages, AlarmCellOnAGapRowIsWhiteBold)
+{
+    Put(ModelKeyPath("Mono", "Timegap"), "Enabled", 1);
+    Put(ModelKeyPath("Mono", "Timegap"), "Gap", 44);
+    for (auto [name, value] : {std::pair{"Use", 1}, {"Holds", 1}})
+        Put(ModelKeyPath("Mono", "Warnings"), name, value);
+    TlmWriter w;
+    Begin(w, "Mono");
+    Rx(w, 100, {});
+    Rx(w, 110, {0, 0, 0, 0, 0, 1});
+    Rx(w, 200, {0, 0, 0, 0, 0, 1});
+    TfmMain& m = Open(w);
+    m.Settings().PostProcessing = ppNone;
+    m.SelectSessionRow(0);
+    const TSensorListModel& model = *Page(RXPage).Model;
+    int holds = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.headerData(c, Qt::Horizontal).toString() == QStringLiteral("Holds"))
+            holds = c;
+    ASSERT_GT(holds, 0);
+    auto colour = [&](int row, int role) { return model.data(model.index(row, holds), role).value<QBrush>().color(); };
+    auto bold = [&](int row) {
+        const QVariant font = model.data(model.index(row, holds), Qt::FontRole);
+        return font.isValid() && font.value<QFont>().bold();
+    };
+    EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::red)) << "an alarm on a plain row stays red";
+    EXPECT_FALSE(bold(1));
+    EXPECT_EQ(colour(2, Qt::BackgroundRole), QColor(Qt::red)) << "the row after the gap";
+    EXPECT_EQ(colour(2, Qt::ForegroundRole), QColor(Qt::white));
+    EXPECT_TRUE(bold(2));
+    EXPECT_FALSE(bold(0));
+}
+
+// A session selected after another one that was scrolled down showed its rows from the same place.
+TEST_F(Pages, NewlySelectedSessionStartsAtTheTopRow)
+{
+    TlmWriter w;
+    for (const char* model : {"Mono", "Other"}) {
+        Begin(w, model);
+        for (uint32_t r = 0; r < 400; ++r)
+            Voltage(w, 100 + r * 10, static_cast<uint16_t>(1000 + r));
+    }
+    TfmMain& m = Open(w);
+    m.resize(900, 700);
+    m.show();
+    m.SelectSessionRow(0);
+    QTableView* list = Page(VoltagePage).List;
+    QCoreApplication::processEvents();
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    ASSERT_GT(list->rowAt(0), 0);
+
+    m.SelectSessionRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->rowAt(0), 0);
+}
+
+namespace {
+
+QColor GridColour(QAbstractItemView* view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    return QColor::fromRgba(static_cast<QRgb>(view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view)));
+}
+
+}  // namespace
+
+// The sessions list drew no grid lines at all.
+TEST_F(Pages, SessionsListAndPagesDrawGridLines)
+{
+    TfmMain& m = Open(Voltages("Mono", {{100, 1}, {110, 2}, {120, 3}}));
+    m.resize(900, 700);
+    m.show();
+    m.SelectSessionRow(0);
+    QCoreApplication::processEvents();
+
+    auto* sessions = Find<QTreeView>("lvSessions");
+    const QImage shot = sessions->viewport()->grab().toImage();
+    const QAbstractItemModel* model = sessions->model();
+    const QRect cell = sessions->visualRect(model->index(0, scModelName, model->index(0, 0)));
+    ASSERT_FALSE(cell.isEmpty());
+    const QColor grid = GridColour(sessions);
+    EXPECT_NE(grid, sessions->palette().color(QPalette::Base));
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom()), grid) << "a line below the row";
+    EXPECT_EQ(shot.pixelColor(cell.right(), cell.center().y()), grid) << "a line right of the cell";
+    const QRect header = sessions->visualRect(model->index(0, 0));
+    EXPECT_EQ(shot.pixelColor(header.center().x(), header.bottom()), grid) << "below the group's header too";
+
+    QTableView* list = Page(VoltagePage).List;
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->gridStyle(), Qt::SolidLine);
+    const QImage page = list->viewport()->grab().toImage();
+    const QRect value = list->visualRect(list->model()->index(1, 1));
+    ASSERT_FALSE(value.isEmpty());
+    EXPECT_EQ(page.pixelColor(value.center().x(), value.bottom() + 1), GridColour(list));
+    EXPECT_EQ(page.pixelColor(value.right() + 1, value.center().y()), GridColour(list));
+}
+
+// The lists carried no accessible names, and the tab bar reported hidden pages as visible tabs.
+TEST_F(Pages, ListsAreNamedAndHiddenTabsAreNotReportedVisible)
+{
+    TfmMain& m = Open(Voltages("Mono", {{100, 1}, {110, 2}}));
+    m.show();
+    m.SelectSessionRow(0);
+    EXPECT_EQ(Find<QTreeView>("lvSessions")->accessibleName(), QStringLiteral("Sessions"));
+    const auto defs = SensorTableDefs();
+    for (int i = 0; i < m.Pages().Count(); ++i)
+        EXPECT_EQ(Page(i).List->accessibleName(), QString::fromLatin1(defs[static_cast<size_t>(i)].Page)) << i;
+
+    auto* pages = Find<QTabWidget>("PageControl");
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(pages->tabBar());
+    ASSERT_NE(bar, nullptr);
+    QStringList reported;
+    int tabs = 0;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* child = bar->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(bar->indexOfChild(child), i);
+        if (child->role() != QAccessible::PageTab)
+            continue;
+        ++tabs;
+        if (!child->state().invisible)
+            reported << child->text(QAccessible::Name);
+        else
+            EXPECT_TRUE(child->rect().isEmpty());
+    }
+    EXPECT_EQ(tabs, m.Pages().Count());
+    EXPECT_EQ(reported, ShownPages());
+    ASSERT_EQ(reported, QStringList{"Voltage"});
+    EXPECT_TRUE(bar->child(VoltagePage)->state().selected);
+    EXPECT_FALSE(bar->child(VoltagePage)->rect().isEmpty());
+}
+
+// The widths, made for a small font, cut the coordinates, the fix and boot texts and long captions.
+TEST_F(Pages, ColumnsAreNotNarrowerThanTheirCaptionsAndValues)
+{
+    TlmWriter w;
+    Begin(w, "Mono");
+    Gps(w, 100, 100, 9999);
+    Gps(w, 110, 100, 9999);
+    W = std::make_unique<TfmMain>(Services.Main(), QStringList());
+    W->Settings().DoNotAsk = true;
+    QTableView* list = Page(GPSPage).List;
+    QFont big = list->font();
+    big.setPointSize(big.pointSize() * 2);
+    list->setFont(big);
+    list->horizontalHeader()->setFont(big);
+    W->OpenFile(Files.Write(QStringLiteral("log.tlm"), w));
+    W->SelectSessionRow(0);
+    const TSensorListModel& model = *Page(GPSPage).Model;
+    ASSERT_GT(model.rowCount(), 0);
+    const QFontMetrics metrics(big);
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString caption = model.headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(caption));
+        EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(model.CellText(0, c)));
+        EXPECT_GE(header->sectionSize(c), DefaultColumnWidth(*model.Columns()[static_cast<size_t>(c)].Field));
+    }
+    // The widest texts a cell can show, not only those of this session: "None" and "3D fix" for the fix.
+    const TField& fix = Page(GPSPage).Table->FieldByName("Fix");
+    const std::vector<std::string> fixTexts = WidestValueTexts(fix);
+    for (const char* text : {"None", "Fix", "3D fix"})
+        EXPECT_NE(std::find(fixTexts.begin(), fixTexts.end(), text), fixTexts.end()) << text;
+    const std::vector<std::string> latitude = WidestValueTexts(Page(GPSPage).Table->FieldByName("Latitude"));
+    EXPECT_NE(std::find(latitude.begin(), latitude.end(), "-179.9999999"), latitude.end());
+    const std::vector<std::string> boot =
+        WidestValueTexts(W->Pages().Page(5).Table->FieldByName("Fastbooted"));
+    EXPECT_NE(std::find(boot.begin(), boot.end(), "False"), boot.end());
+}
+
+// A width the user set is stored and used, narrower or not.
+TEST_F(Pages, StoredWidthsStillWinOverTheMeasuredOnes)
+{
+    Put(Root + "\\lvGPS", "Latitude", 30);
+    TlmWriter w;
+    Begin(w, "Mono");
+    Gps(w, 100, 100, 9999);
+    Gps(w, 110, 100, 9999);
+    TfmMain& m = Open(w);
+    m.SelectSessionRow(0);
+    const TSensorListModel& model = *Page(GPSPage).Model;
+    int latitude = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.Columns()[static_cast<size_t>(c)].Field->FieldName() == "Latitude")
+            latitude = c;
+    ASSERT_GT(latitude, 0);
+    EXPECT_EQ(Page(GPSPage).List->horizontalHeader()->sectionSize(latitude), 30);
 }
 
 TEST_F(Pages, PagesMenuAndStoredVisibility)

@@ -178,7 +178,7 @@ TEST(LoadingWindow, StartUpLoadShowsItsProgressOnTheSplash)
     EXPECT_EQ(fmSplash, nullptr);
 }
 
-// A start-up load that fails is shown like any other; start-up goes on.
+// A start-up load that fails is shown like any other and answers false; start-up goes on.
 TEST(LoadingWindow, StartUpReadErrorIsShown)
 {
     TFiles files;
@@ -187,7 +187,7 @@ TEST(LoadingWindow, StartUpReadErrorIsShown)
     TRecordingMessages messages;
     TSessionList sessions;
     fmSplash = new TfmSplash;
-    EXPECT_TRUE(TfmProgressDialog::ParseFile(folder, &sessions, true, true, messages));
+    EXPECT_FALSE(TfmProgressDialog::ParseFile(folder, &sessions, true, true, messages)) << "the load failed";
     FreeSplash();
     ASSERT_EQ(messages.Log.size(), 1u);
     EXPECT_EQ(messages.Log[0].Kind, "error");

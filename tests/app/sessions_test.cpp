@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
+#include <QHeaderView>
 
 using namespace apptest;
 using namespace windowtest;
@@ -75,13 +77,48 @@ TEST_F(Sessions, GroupedListWithItsTexts)
     EXPECT_TRUE(list->isExpanded(model->index(0, 0)));
     EXPECT_FALSE(list->isExpanded(model->index(1, 0)));
     EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Duration"));
-    EXPECT_EQ(list->columnWidth(4), 100);
+    EXPECT_GE(list->columnWidth(4), 100);
+    EXPECT_GT(list->columnWidth(4), list->fontMetrics().horizontalAdvance(QStringLiteral("Poles/Ratio (ESC)")));
 
     // The duration shows the clock in the chosen zone.
     m.SetClockFormat({QTimeZone(0), QLocale(QLocale::German, QLocale::Germany)});
     m.Settings().TimeZoneIndex = 24;
     m.UpdateSessionDurations();
     EXPECT_EQ(m.SessionRowTexts(2).value(5), QStringLiteral("0:00:01.00 [01.06.26 15:45:00]"));
+}
+
+// With a font larger than the small one the widths were made for, captions and durations with their
+// clock date were cut.
+TEST_F(Sessions, ColumnsAreNotNarrowerThanTheirTexts)
+{
+    TlmWriter w;
+    Begin(w, "Trainer 40", 0, 228);
+    Clock(w, 100, 1798502338);  // 2026-12-28 23:58:58 UTC
+    Voltage(w, 3600000, 1200);
+    W = std::make_unique<TfmMain>(Services.Main(), QStringList());
+    W->Settings().DoNotAsk = true;
+    auto* list = Find<QTreeView>("lvSessions");
+    QFont big = list->font();
+    big.setPointSize(big.pointSize() * 2);
+    list->setFont(big);
+    W->SetClockFormat({QTimeZone(0), QLocale(QLocale::English, QLocale::UnitedStates)});
+    W->Settings().TimeZoneIndex = 15;
+    W->OpenFile(Files.Write(QStringLiteral("log.tlm"), w));
+    ASSERT_EQ(W->SessionRowCount(), 1);
+    const QFontMetrics metrics(big);
+    const QStringList texts = W->SessionRowTexts(0);
+    ASSERT_TRUE(texts.value(scDuration).contains(QStringLiteral("12/28/26"))) << texts.value(scDuration).toStdString();
+    for (int c : {scBindType, scPolesRatio, scPolesRatioEsc, scDuration}) {
+        EXPECT_GT(list->columnWidth(c), metrics.horizontalAdvance(texts.value(c))) << texts.value(c).toStdString();
+        EXPECT_GT(list->columnWidth(c), list->header()->fontMetrics().horizontalAdvance(
+                                            QString::fromLatin1(SessionColumns[c].Caption)))
+            << c;
+        EXPECT_GE(list->columnWidth(c), SessionColumns[c].Width);
+    }
+    // Widths the user made wider stay.
+    list->setColumnWidth(scModelName, 400);
+    W->UpdateSessionDurations();
+    EXPECT_EQ(list->columnWidth(scModelName), 400);
 }
 
 TEST_F(Sessions, SelectingBuildsAndLeavingClears)
@@ -157,12 +194,13 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
     EXPECT_FALSE(m.SessionChanged()) << "No clears the change";
     EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
 
-    // Yes, then the save dialog cancelled: the change stays pending.
+    // Yes, then the save dialog cancelled: nothing is written and the change is dropped.
     m.SetSessionChanged(true);
     Services.Messages.Answers = {true};
     m.SelectSessionRow(2);
     EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
-    EXPECT_TRUE(m.SessionChanged());
+    EXPECT_FALSE(m.SessionChanged());
+    m.SetSessionChanged(true);
 
     // Yes with "Export all sessions" checked: only the changed session is written, without its
     // deleted rows.
@@ -179,6 +217,45 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
     EXPECT_EQ(back[0]->Count(), 4u) << "the record of the deleted row is left out";
     EXPECT_EQ(Services.FileDialogs.SaveAsked.back().Title, QStringLiteral("Export session"));
     EXPECT_EQ(Services.FileDialogs.SaveAsked.back().Filter, QStringLiteral("Telemetry File (*.tlm)"));
+}
+
+// A save cancelled in the dialog left the change pending: leaving the next, unchanged session asked
+// again, and Yes then wrote that other session.
+TEST_F(Sessions, CancelledSaveDoesNotAskAgainForTheNextSession)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
+    m.SelectSessionRow(0);
+    m.SetSessionChanged(true);
+    Services.Messages.Answers = {true, true};
+    m.SelectSessionRow(1);  // Yes, then Cancel in the save dialog
+    ASSERT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_FALSE(m.SessionChanged());
+
+    Services.FileDialogs.SaveAnswer = Files.Path("other.tlm");
+    m.SelectSessionRow(2);  // Bravo was not changed
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}})) << "asked once only";
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(Files.Path("other.tlm")));
+}
+
+// Deleting the last session with "Export all sessions" checked left Export enabled, and it wrote an
+// empty ".tlm".
+TEST_F(Sessions, ExportIsDisabledWithoutSessions)
+{
+    TfmMain& m = Open(VoltageLog({"Alpha"}));
+    Find<QCheckBox>("cbExportAll")->click();
+    ASSERT_TRUE(Find<QPushButton>("btExport")->isEnabled());
+    m.SelectSessionRow(0);
+    Services.Messages.Answers = {true};
+    m.miSessionsDeleteSessionClick();
+    ASSERT_EQ(m.SessionRowCount(), 0);
+    EXPECT_FALSE(Find<QPushButton>("btExport")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("cbExportAll")->isEnabled());
+
+    Services.FileDialogs.SaveAnswer = Files.Path("empty.tlm");
+    m.btExportClick();
+    EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
+    EXPECT_FALSE(QFileInfo::exists(Files.Path("empty.tlm")));
 }
 
 TEST_F(Sessions, ExportCommands)

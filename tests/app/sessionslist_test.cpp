@@ -223,3 +223,24 @@ TEST(DataControls, EnablingRules)
     SessionsListChanged(c, {true, false, 0, false});
     EXPECT_TRUE(c.ExportAllEnabled);
 }
+
+// With "Export all sessions" checked, Export stayed enabled on an empty list and wrote an empty ".tlm".
+TEST(DataControls, ExportNeedsASessionInTheList)
+{
+    const TDataContext empty{false, false, 0, false};
+    TDataControls c;
+    c.ExportAllChecked = true;
+    c.ExportEnabled = true;
+    EnableDataControls(c, false, empty);
+    EXPECT_FALSE(c.ExportEnabled);
+    EnableDataControls(c, true, empty);
+    EXPECT_FALSE(c.ExportEnabled);
+    ExportAllClicked(c, empty);
+    EXPECT_FALSE(c.ExportEnabled);
+    c.ExportEnabled = true;
+    SessionsListChanged(c, empty);
+    EXPECT_FALSE(c.ExportAllEnabled || c.ExportEnabled);
+    // A list with a session: the checked box enables Export again.
+    ExportAllClicked(c, {true, false, 0, false});
+    EXPECT_TRUE(c.ExportEnabled);
+}

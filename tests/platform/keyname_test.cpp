@@ -112,6 +112,36 @@ TEST(KeyName, EveryShortNameRoundTripsWithoutCollision)
         }
 }
 
+TEST(KeyName, ReservedNamesGetAKeyOfTheirOwn)
+{
+    const std::string_view reserved[] = {"default", "MIX", "lvGPS"};
+    struct Case {
+        std::string text;
+        std::string key;
+    } cases[] = {
+        {"default", "%reserved:default"},
+        {"DEFAULT", "%reserved:DEFAULT"},
+        {"mix", "%reserved:mix"},
+        {"lvgps", "%reserved:lvgps"},
+        {"MIX2", "MIX2"},
+        {"MI", "MI"},
+        {"default ", "default%20"},
+        {"%reserved:MIX", "%25reserved:MIX"},
+        {"", std::string(EmptyKeyNameToken)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string key = EncodeKeyName(c.text, reserved);
+        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(DecodeKeyName(key), c.text);
+        for (std::string_view r : reserved)
+            EXPECT_FALSE(NamesEqual(key, r));
+    }
+    EXPECT_TRUE(NamesEqual(EncodeKeyName("Mix", reserved), EncodeKeyName("MIX", reserved))) << "case folds as keys do";
+    for (const char* key : {"%reserved:", "%reserved:%reserved:MIX", "%reserved:%41", "%reserved:%empty"})
+        EXPECT_EQ(DecodeKeyName(key), std::nullopt) << key;
+}
+
 TEST(KeyName, ComponentsEncodeCannotMakeAreRefused)
 {
     for (const char* key : {"%", "%2", "%G0", "%5c", "%41", "%empty%", "%EMPTY", "a\\b", " x", "x ", "\t", "%00%"})
