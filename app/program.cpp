@@ -2,6 +2,7 @@
 
 #include "app/appversion.h"
 #include "app/mainwindow.h"
+#include "app/programicon.h"
 #include "app/qtservices.h"
 #include "app/splash.h"
 #include "platform/filesettingsstore.h"
@@ -47,6 +48,7 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
+    QApplication::setWindowIcon(ProgramIcon());
 
     TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
     if (!store.LoadError().empty())
