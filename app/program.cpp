@@ -2,6 +2,7 @@
 
 #include "app/appversion.h"
 #include "app/mainwindow.h"
+#include "app/programicon.h"
 #include "app/qtservices.h"
 #include "app/settingsnotice.h"
 #include "app/splash.h"
@@ -48,6 +49,7 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
+    QApplication::setWindowIcon(ProgramIcon());
 
     TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
     TQtMessageService messages;

@@ -1,5 +1,6 @@
 #include "app/qtservices.h"
 
+#include "app/programicon.h"
 #include "platform/fileassoc.h"
 
 #include <QApplication>
@@ -65,12 +66,13 @@ std::optional<QString> TQtFileDialogService::GetSaveFileName(const TOpenDialogOp
 
 void TDesktopFileTypeRegistrar::Register(bool noStore)
 {
-    std::string executable = CurrentExecutablePath();
+    std::string executable = FExecutable.empty() ? CurrentExecutablePath() : FExecutable;
     if (executable.empty())
         return;
-    // A file that cannot be written or a refresh that fails is skipped without a message box; the
-    // reason goes to the error output.
-    const TFileTypeResult result = RegisterFileType(TFileTypeTarget::FromEnvironment(), executable, noStore);
+    // A file that cannot be written, a refresh that fails or a path a desktop entry cannot name is skipped
+    // without a message box; the reason goes to the error output.
+    const TFileTypeResult result =
+        RegisterFileType(TFileTypeTarget::FromEnvironment(), executable, noStore, ProgramIconImages());
     for (const std::string& error : result.Errors)
         std::fprintf(stderr, "quorlin: file-type registration: %s\n", error.c_str());
 }

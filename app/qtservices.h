@@ -3,6 +3,9 @@
 
 #include "app/services.h"
 
+#include <string>
+#include <utility>
+
 class TQtMessageService final : public IMessageService {
 public:
     void Error(const QString& text) override;
@@ -17,8 +20,13 @@ public:
     std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) override;
 };
 
-// The shared-mime-info type and the desktop entry under $XDG_DATA_HOME, for the running executable.
+// The shared-mime-info type, the desktop entry and the program's icon under $XDG_DATA_HOME, for the
+// running executable (or the one named).
 class TDesktopFileTypeRegistrar final : public IFileTypeRegistrar {
 public:
+    explicit TDesktopFileTypeRegistrar(std::string executable = {}) : FExecutable(std::move(executable)) {}
     void Register(bool noStore) override;
+
+private:
+    std::string FExecutable;
 };

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -66,18 +67,73 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
     return true;
 }
 
-void Refresh(const TFileTypeTarget& target, const char* tool, const std::string& folder, TFileTypeResult& result)
+// Runs tool on folder when it is installed; answers false when it is not.
+bool Refresh(const TFileTypeTarget& target, const char* tool, const std::string& folder, TFileTypeResult& result)
 {
     std::string program = FindProgram(tool, target.ToolPath);
     if (program.empty()) {
         result.ToolsMissing.emplace_back(tool);
-        return;
+        return false;
     }
     std::string error;
     if (RunProgram(program, {folder}, error))
         result.ToolsRun.emplace_back(tool);
     else
         result.Errors.push_back(std::move(error));
+    return true;
+}
+
+// The cache is read only when it is a regular file of a sane size: it is ours to amend, never to wait on.
+constexpr off_t MaxMimeCacheSize = 16 * 1024 * 1024;
+
+bool ReadMimeCache(const std::string& fileName, std::string& content, std::string& error)
+{
+    content.clear();
+    int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = "cannot open \"" + fileName + "\": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxMimeCacheSize) {
+        close(fd);
+        error = "\"" + fileName + "\" is not a regular file of a usable size; left as it is";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = "cannot read \"" + fileName + "\": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0 || content.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(MaxMimeCacheSize))
+            break;
+        content.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string IconFile(std::string_view context, std::string_view name, int size)
+{
+    const std::string dim = std::to_string(size);
+    return std::string(IconThemeFolder) + "/" + dim + "x" + dim + "/" + std::string(context) + "/" + std::string(name) +
+           ".png";
 }
 
 }  // namespace
@@ -97,6 +153,7 @@ std::string MimePackageText()
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     text += "  <mime-type type=\"" + std::string(TlmMimeType) + "\">\n";
     text += "    <comment>" + std::string(TlmTypeComment) + "</comment>\n";
+    text += "    <icon name=\"" + std::string(ProgramIconName) + "\"/>\n";
     text += "    <glob pattern=\"*.tlm\"/>\n";
     text += "  </mime-type>\n"
             "</mime-info>\n";
@@ -117,21 +174,176 @@ std::string QuoteDesktopExecArgument(std::string_view argument)
     return out;
 }
 
-std::string DesktopEntryText(std::string_view executablePath, bool noStore)
+bool IsValidUtf8(std::string_view text)
 {
-    std::string exec = QuoteDesktopExecArgument(executablePath);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b == 0)
+            return false;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;  // overlong
+            else if (b == 0xED)
+                high = 0x9F;  // surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;  // overlong
+            else if (b == 0xF4)
+                high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string DesktopEntryRefusal(std::string_view executablePath)
+{
+    if (!IsValidUtf8(executablePath))
+        return "the program's path is not valid UTF-8, which a desktop entry cannot hold";
+    if (executablePath.find('%') != std::string_view::npos && executablePath.find('=') != std::string_view::npos)
+        return "the program's path holds both \"%\" and \"=\", which a desktop entry cannot name reliably";
+    return {};
+}
+
+std::string DesktopExecLine(std::string_view executablePath, bool noStore)
+{
+    std::string exec;
+    if (executablePath.find('%') != std::string_view::npos)
+        exec = std::string(ExecLauncher) + " ";
+    exec += QuoteDesktopExecArgument(executablePath);
     if (noStore)
         exec += " /nostore";
     exec += " %f";
+    return exec;
+}
+
+std::string DesktopEntryText(std::string_view executablePath, bool noStore)
+{
+    const std::string exec = DesktopExecLine(executablePath, noStore);
     std::string text = "[Desktop Entry]\n"
                        "Type=Application\n"
-                       "Version=1.5\n";
+                       "Version=1.0\n";
     text += "Name=" + std::string(TlmApplicationName) + "\n";
     text += "Exec=" + EscapeDesktopString(exec) + "\n";
+    text += "Icon=" + std::string(ProgramIconName) + "\n";
     text += "MimeType=" + std::string(TlmMimeType) + ";\n";
     text += "Terminal=false\n"
             "NoDisplay=true\n";
     return text;
+}
+
+std::string MimeCacheWithEntry(std::string_view existing)
+{
+    constexpr std::string_view group = "[MIME Cache]";
+    std::vector<std::string> lines;
+    while (!existing.empty()) {
+        const std::size_t eol = existing.find('\n');
+        std::string_view line = existing.substr(0, eol);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        existing.remove_prefix(eol == std::string_view::npos ? existing.size() : eol + 1);
+    }
+
+    std::vector<std::string> out;
+    bool inGroup = false, sawGroup = false, listed = false;
+    auto closeGroup = [&] {
+        if (inGroup && !listed) {
+            // Before the blank lines that end the group.
+            std::size_t at = out.size();
+            while (at > 0 && Trim(out[at - 1]).empty())
+                --at;
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(at),
+                       std::string(TlmMimeType) + "=" + std::string(DesktopEntryId) + ";");
+            listed = true;
+        }
+        inGroup = false;
+    };
+    for (std::string& line : lines) {
+        const std::string_view trimmed = Trim(line);
+        if (!trimmed.empty() && trimmed.front() == '[') {
+            closeGroup();
+            inGroup = trimmed == group;
+            sawGroup = sawGroup || inGroup;
+            out.push_back(std::move(line));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!inGroup || eq == std::string::npos || trimmed.front() == '#') {
+            out.push_back(std::move(line));
+            continue;
+        }
+        const std::string_view key = Trim(std::string_view(line).substr(0, eq));
+        std::string_view value = Trim(std::string_view(line).substr(eq + 1));
+        // The first line of the type lists this program once; it leaves every other line.
+        const bool ours = key == TlmMimeType && !listed;
+        std::string ids;
+        bool found = false, dropped = false;
+        while (!value.empty()) {
+            const std::size_t semi = value.find(';');
+            const std::string_view id = Trim(value.substr(0, semi));
+            value.remove_prefix(semi == std::string_view::npos ? value.size() : semi + 1);
+            if (id.empty())
+                continue;
+            if (id == DesktopEntryId) {
+                if (!ours || found) {
+                    dropped = true;
+                    continue;
+                }
+                found = true;
+            }
+            ids += std::string(id) + ";";
+        }
+        if (ours) {
+            if (!found)
+                ids += std::string(DesktopEntryId) + ";";
+            listed = true;
+        }
+        if (!ours && !dropped)
+            out.push_back(std::move(line));
+        else if (!ids.empty())
+            out.push_back(std::string(key) + "=" + ids);
+    }
+    closeGroup();
+    if (!sawGroup) {
+        if (!out.empty() && !Trim(out.back()).empty())
+            out.emplace_back();
+        out.emplace_back(group);
+        out.push_back(std::string(TlmMimeType) + "=" + std::string(DesktopEntryId) + ";");
+    }
+    std::string text;
+    for (const std::string& line : out)
+        text += line + "\n";
+    return text;
+}
+
+std::string ProgramIconFile(int size)
+{
+    return IconFile("apps", ProgramIconName, size);
+}
+
+std::string TlmTypeIconFile(int size)
+{
+    return IconFile("mimetypes", TlmTypeIconName, size);
 }
 
 std::string FindProgram(std::string_view name, std::string_view searchPath)
@@ -153,7 +365,8 @@ std::string FindProgram(std::string_view name, std::string_view searchPath)
     return {};
 }
 
-TFileTypeResult RegisterFileType(const TFileTypeTarget& target, std::string_view executablePath, bool noStore)
+TFileTypeResult RegisterFileType(const TFileTypeTarget& target, std::string_view executablePath, bool noStore,
+                                 const std::vector<TFileTypeIcon>& icons)
 {
     TFileTypeResult result;
     if (target.DataHome.empty()) {
@@ -168,15 +381,43 @@ TFileTypeResult RegisterFileType(const TFileTypeTarget& target, std::string_view
         WriteFileAtomically(base + std::string(MimePackageFile), MimePackageText(), 0644, 0700, error);
     if (!result.MimePackageWritten)
         result.Errors.push_back(error);
-    result.DesktopEntryWritten = WriteFileAtomically(base + std::string(DesktopEntryFile),
-                                                     DesktopEntryText(executablePath, noStore), 0644, 0700, error);
-    if (!result.DesktopEntryWritten)
-        result.Errors.push_back(error);
+
+    for (const TFileTypeIcon& icon : icons) {
+        if (icon.Size <= 0 || icon.Png.empty())
+            continue;
+        for (const std::string& file : {ProgramIconFile(icon.Size), TlmTypeIconFile(icon.Size)}) {
+            if (WriteFileAtomically(base + file, icon.Png, 0644, 0700, error))
+                ++result.IconsWritten;
+            else
+                result.Errors.push_back(error);
+        }
+    }
+    // A changed time on the theme's folder tells running desktops to look at the theme again.
+    if (result.IconsWritten > 0)
+        utimensat(AT_FDCWD, (base + std::string(IconThemeFolder)).c_str(), nullptr, 0);
+
+    if (std::string refusal = DesktopEntryRefusal(executablePath); !refusal.empty()) {
+        result.Errors.push_back(refusal + "; \".tlm\" files are not linked to this program");
+    } else {
+        result.DesktopEntryWritten = WriteFileAtomically(base + std::string(DesktopEntryFile),
+                                                         DesktopEntryText(executablePath, noStore), 0644, 0700, error);
+        if (!result.DesktopEntryWritten)
+            result.Errors.push_back(error);
+    }
 
     if (result.MimePackageWritten)
         Refresh(target, "update-mime-database", base + "mime", result);
-    if (result.DesktopEntryWritten)
-        Refresh(target, "update-desktop-database", base + "applications", result);
+    if (result.DesktopEntryWritten && !Refresh(target, "update-desktop-database", base + "applications", result)) {
+        // Desktops find the programs for a type through this cache, which the missing tool would write.
+        const std::string cache = base + std::string(MimeCacheFile);
+        std::string existing;
+        if (!ReadMimeCache(cache, existing, error))
+            result.Errors.push_back(error);
+        else if (WriteFileAtomically(cache, MimeCacheWithEntry(existing), 0644, 0700, error))
+            result.MimeCacheWritten = true;
+        else
+            result.Errors.push_back(error);
+    }
     return result;
 }
 

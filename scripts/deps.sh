@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages quorlin needs to build and test, when they are missing.
+# Installs the Debian packages quorlin needs to build, test and run, when they are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev
-      qt6-base-dev qt6-base-dev-tools libgl-dev)
+      qt6-base-dev qt6-base-dev-tools libgl-dev
+      # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
+      shared-mime-info desktop-file-utils hicolor-icon-theme)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

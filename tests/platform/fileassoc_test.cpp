@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sys/stat.h>
+#include <utime.h>
 
 namespace {
 
@@ -32,7 +34,9 @@ std::map<std::string, std::string> DesktopKeys(const std::string& text)
 
 // The argument vector an Exec value stands for, read by the desktop entry rules independently of the
 // writer: string escapes first, then quoting, then "%%"; an unquoted "%f" stays as the field code.
-std::optional<std::vector<std::string>> ParseExec(const std::string& value)
+// Without fieldCodes "%" is read as any other character, as a reader does that looks for the program
+// before it expands the field codes.
+std::optional<std::vector<std::string>> ParseExec(const std::string& value, bool fieldCodes = true)
 {
     std::string exec;
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -73,7 +77,7 @@ std::optional<std::vector<std::string>> ParseExec(const std::string& value)
                 } else if (c == '`' || c == '$') {
                     return std::nullopt;  // must be escaped inside quotes
                 }
-                if (c == '%') {
+                if (c == '%' && fieldCodes) {
                     if (++i == exec.size() || exec[i] != '%')
                         return std::nullopt;  // no field codes inside quotes
                 }
@@ -105,6 +109,7 @@ protected:
     }
     std::string Desktop() const { return ReadFileBytes(FDir / ("data/" + std::string(DesktopEntryFile))); }
     std::string Package() const { return ReadFileBytes(FDir / ("data/" + std::string(MimePackageFile))); }
+    std::string Cache() const { return ReadFileBytes(FDir / ("data/" + std::string(MimeCacheFile))); }
     // A stand-in for a refresh tool that records its arguments, one a line, beside itself.
     void MakeTool(const std::string& folder, const std::string& name, int exitCode = 0) const
     {
@@ -128,9 +133,11 @@ TEST_F(FileAssoc, WritesTheMimePackageAndTheDesktopEntry)
     EXPECT_NE(package.find("<mime-type type=\"application/x-velmoran-tlm\">"), std::string::npos);
     EXPECT_NE(package.find("<comment>Velmoran Telemetry Log Files</comment>"), std::string::npos);
     EXPECT_NE(package.find("<glob pattern=\"*.tlm\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<icon name=\"quorlin\"/>"), std::string::npos);
 
     std::map<std::string, std::string> keys = DesktopKeys(Desktop());
     EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Icon"], "quorlin");
     EXPECT_EQ(keys["MimeType"], "application/x-velmoran-tlm;");
     EXPECT_EQ(keys["Name"], "Velmoran Telemetry Log Viewer");
     EXPECT_EQ(keys["Exec"], "\"/usr/bin/quorlin\" %f");
@@ -157,21 +164,221 @@ TEST_F(FileAssoc, HostileProgramPathsRoundTrip)
         "/tmp/it's",             "/tmp/tab\there",   "/tmp/new\nline",    "/tmp/cr\r",
         "/tmp/semi;colon",       "/tmp/a&b|c>d<e",   "/tmp/~*?#()",       "/tmp/\\n\\s",
         "/tmp/\\\\\"\\$",        "/tmp/ lead",       "/tmp/trail ",       "/tmp/Gr\xC3\xBC\xC3\x9F" "e",
+        "/tmp/a=b",              "/tmp/%\"$`\\",      "/tmp/\xF0\x9F\x9B\xA9/q", "/tmp/%s%i%c%k",
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(::testing::PrintToString(path));
+        ASSERT_EQ(DesktopEntryRefusal(path), "");
         for (bool noStore : {false, true}) {
             std::string text = DesktopEntryText(path, noStore);
+            EXPECT_TRUE(IsValidUtf8(text));
             std::map<std::string, std::string> keys = DesktopKeys(text);
             // The Exec value stays on its one line.
-            EXPECT_EQ(keys.size(), 7u);
+            EXPECT_EQ(keys.size(), 8u);
             std::vector<std::string> expected = {path};
+            if (path.find('%') != std::string::npos)
+                expected.insert(expected.begin(), std::string(ExecLauncher));
             if (noStore)
                 expected.push_back("/nostore");
             expected.push_back("%f");
             EXPECT_EQ(ParseExec(keys["Exec"]), expected);
         }
     }
+}
+
+// A reader that looks for the program before it takes "%%" back (GLib does) found no program at a path
+// with "%" and refused the whole entry; every reader must find the same, existing program.
+TEST_F(FileAssoc, ProgramPathWithPercentIsFoundByReadersThatKeepDoubledPercent)
+{
+    for (const std::string path : {"/opt/100%/quorlin", "/opt/%f", "/opt/a%%b/q", "/opt/plain/quorlin"}) {
+        SCOPED_TRACE(path);
+        const std::string exec = DesktopKeys(DesktopEntryText(path, false))["Exec"];
+        std::optional<std::vector<std::string>> expanded = ParseExec(exec, true);
+        std::optional<std::vector<std::string>> raw = ParseExec(exec, false);
+        ASSERT_TRUE(expanded && raw);
+        EXPECT_EQ(raw->front(), expanded->front());
+        EXPECT_EQ(raw->front().find('%'), std::string::npos);
+        EXPECT_EQ(expanded->at(expanded->size() - 2), path);
+    }
+}
+
+TEST(IsValidUtf8, TableOfCases)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"/usr/bin/quorlin", true},
+        {"Gr\xC3\xBC\xC3\x9F" "e", true},              // two-byte forms
+        {"\xE2\x82\xAC \xEF\xBF\xBD", true},             // three-byte forms
+        {"\xF0\x9F\x9B\xA9 \xF4\x8F\xBF\xBF", true},     // four-byte forms up to U+10FFFF
+        {"Gr\xFC\xDF" "e", false},                     // Latin-1
+        {"\xC3\x28", false},                          // bad continuation
+        {"\xC0\xAF", false},                          // overlong "/"
+        {"\xC1\xBF", false},                          // overlong
+        {"\xE0\x80\xAF", false},                      // overlong three-byte
+        {"\xF0\x80\x80\xAF", false},                  // overlong four-byte
+        {"\xED\xA0\x80", false},                      // surrogate
+        {"\xF4\x90\x80\x80", false},                  // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},              // five-byte form
+        {"end\xE2\x82", false},                       // cut short
+        {"\xBF", false},                              // lone continuation
+        {std::string("a\0b", 3), false},              // NUL
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(IsValidUtf8(text), valid) << ::testing::PrintToString(text);
+}
+
+TEST_F(FileAssoc, APathADesktopEntryCannotHoldIsSkippedWithAReason)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/opt/Gr\xFC\xDF" "e/quorlin", "UTF-8"},
+        {"/opt/\xC0\xAF/quorlin", "UTF-8"},
+        {"/opt/bad\xFF", "UTF-8"},
+        {"/opt/cut\xE2\x82", "UTF-8"},
+        {"/opt/100%=x/quorlin", "\"=\""},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        fs::remove_all(FDir / "data");
+        EXPECT_NE(DesktopEntryRefusal(path).find(reason), std::string::npos);
+        TFileTypeResult r = RegisterFileType(Target(""), path, false, {{16, "png"}});
+        EXPECT_FALSE(r.DesktopEntryWritten);
+        EXPECT_FALSE(fs::exists(FDir / ("data/" + std::string(DesktopEntryFile))));
+        EXPECT_FALSE(r.MimeCacheWritten);
+        ASSERT_EQ(r.Errors.size(), 1u);
+        EXPECT_NE(r.Errors[0].find(reason), std::string::npos) << r.Errors[0];
+        EXPECT_NE(r.Errors[0].find("not linked"), std::string::npos) << r.Errors[0];
+        // The type and its icon do not name the program and are still written.
+        EXPECT_TRUE(r.MimePackageWritten);
+        EXPECT_EQ(r.IconsWritten, 2);
+    }
+}
+
+TEST_F(FileAssoc, DesktopFileValidateAcceptsTheEntry)
+{
+    const std::string validator = FindProgram("desktop-file-validate", TFileTypeTarget::FromEnvironment().ToolPath);
+    if (validator.empty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    for (const std::string path : {"/usr/bin/quorlin", "/opt/my app/100%/q", "/tmp/a\"b$`\\c", "/tmp/tab\tnew\nline",
+                                   "/tmp/Gr\xC3\xBC\xC3\x9F" "e", "/tmp/semi;colon=1"}) {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        for (bool noStore : {false, true}) {
+            ASSERT_TRUE(RegisterFileType(Target(""), path, noStore).DesktopEntryWritten);
+            const std::string out = FDir / "validate.txt";
+            const std::string command = "'" + validator + "' '" + (FDir / ("data/" + std::string(DesktopEntryFile))) +
+                                        "' > '" + out + "' 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(out);
+            EXPECT_EQ(ReadFileBytes(out).find("error"), std::string::npos) << ReadFileBytes(out);
+        }
+    }
+}
+
+TEST_F(FileAssoc, IconsGoIntoTheUsersIconTheme)
+{
+    fs::create_directories(FDir / "data/icons/hicolor");
+    struct utimbuf old {1000, 1000};
+    ASSERT_EQ(utime((FDir / "data/icons/hicolor").c_str(), &old), 0);
+    TFileTypeResult r = RegisterFileType(Target(""), "/usr/bin/quorlin", false,
+                                         {{16, "sixteen"}, {48, "forty-eight"}, {0, "no size"}, {32, ""}});
+    EXPECT_TRUE(r.Errors.empty());
+    EXPECT_EQ(r.IconsWritten, 4);
+    EXPECT_EQ(ReadFileBytes(FDir / "data/icons/hicolor/16x16/apps/quorlin.png"), "sixteen");
+    EXPECT_EQ(ReadFileBytes(FDir / "data/icons/hicolor/16x16/mimetypes/application-x-velmoran-tlm.png"), "sixteen");
+    EXPECT_EQ(ReadFileBytes(FDir / "data/icons/hicolor/48x48/apps/quorlin.png"), "forty-eight");
+    EXPECT_EQ(ReadFileBytes(FDir / "data/icons/hicolor/48x48/mimetypes/application-x-velmoran-tlm.png"),
+              "forty-eight");
+    EXPECT_FALSE(fs::exists(FDir / "data/icons/hicolor/0x0"));
+    EXPECT_FALSE(fs::exists(FDir / "data/icons/hicolor/32x32"));
+    // The theme's folder is marked as changed.
+    struct stat st {};
+    ASSERT_EQ(stat((FDir / "data/icons/hicolor").c_str(), &st), 0);
+    EXPECT_GT(st.st_mtime, 1000);
+    // The entry and the type name the icon.
+    EXPECT_EQ(DesktopKeys(Desktop())["Icon"], std::string(ProgramIconName));
+    EXPECT_NE(Package().find("<icon name=\"" + std::string(ProgramIconName) + "\"/>"), std::string::npos);
+}
+
+TEST_F(FileAssoc, IconsThatCannotBeWrittenAreReported)
+{
+    fs::create_directories(FDir / "data/icons/hicolor/16x16");
+    WriteFileBytes(FDir / "data/icons/hicolor/16x16/apps", "a file where the folder should be");
+    TFileTypeResult r = RegisterFileType(Target(""), "/usr/bin/quorlin", false, {{16, "a"}, {24, "b"}});
+    EXPECT_EQ(r.IconsWritten, 3);
+    ASSERT_EQ(r.Errors.size(), 1u);
+    EXPECT_TRUE(r.DesktopEntryWritten);
+}
+
+// Without update-desktop-database nothing linked the type to the program: desktops read that link from
+// the folder's cache, which only the tool wrote.
+TEST_F(FileAssoc, WithoutUpdateDesktopDatabaseTheCacheLinksTheType)
+{
+    TFileTypeResult r = RegisterFileType(Target(FDir / "nobin"), "/usr/bin/quorlin", false);
+    EXPECT_TRUE(r.MimeCacheWritten);
+    EXPECT_TRUE(r.Errors.empty());
+    EXPECT_EQ(Cache(), "[MIME Cache]\napplication/x-velmoran-tlm=quorlin.desktop;\n");
+
+    // Another start keeps one line.
+    WriteFileBytes(FDir / ("data/" + std::string(MimeCacheFile)),
+                   "[MIME Cache]\ntext/plain=editor.desktop;\napplication/x-velmoran-tlm=other.desktop;\n");
+    r = RegisterFileType(Target(FDir / "nobin"), "/usr/bin/quorlin", false);
+    EXPECT_TRUE(r.MimeCacheWritten);
+    EXPECT_EQ(Cache(), "[MIME Cache]\ntext/plain=editor.desktop;\n"
+                       "application/x-velmoran-tlm=other.desktop;quorlin.desktop;\n");
+}
+
+TEST_F(FileAssoc, WithUpdateDesktopDatabaseTheToolWritesTheCache)
+{
+    const std::string bin = FDir / "bin";
+    MakeTool(bin, "update-desktop-database");
+    TFileTypeResult r = RegisterFileType(Target(bin), "/usr/bin/quorlin", false);
+    EXPECT_EQ(r.ToolsRun, std::vector<std::string>{"update-desktop-database"});
+    EXPECT_FALSE(r.MimeCacheWritten);
+    EXPECT_FALSE(fs::exists(FDir / ("data/" + std::string(MimeCacheFile))));
+}
+
+TEST_F(FileAssoc, ACacheThatIsNoRegularFileIsLeftAlone)
+{
+    fs::create_directories(FDir / "data/applications");
+    const std::string cache = FDir / ("data/" + std::string(MimeCacheFile));
+    ASSERT_EQ(mkfifo(cache.c_str(), 0600), 0);
+    TFileTypeResult r = RegisterFileType(Target(""), "/usr/bin/quorlin", false);
+    EXPECT_TRUE(r.DesktopEntryWritten);
+    EXPECT_FALSE(r.MimeCacheWritten);
+    ASSERT_EQ(r.Errors.size(), 1u);
+    EXPECT_TRUE(fs::is_fifo(cache));
+}
+
+TEST(MimeCacheWithEntry, ListsTheProgramOnceAndKeepsEverythingElse)
+{
+    const std::string line = "application/x-velmoran-tlm=quorlin.desktop;";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "[MIME Cache]\n" + line + "\n"},
+        {"[MIME Cache]\n", "[MIME Cache]\n" + line + "\n"},
+        {"[MIME Cache]\ntext/plain=ed.desktop;vi.desktop;\n",
+         "[MIME Cache]\ntext/plain=ed.desktop;vi.desktop;\n" + line + "\n"},
+        // Already listed: unchanged.
+        {"[MIME Cache]\n" + line + "\ntext/plain=ed.desktop;\n", "[MIME Cache]\n" + line + "\ntext/plain=ed.desktop;\n"},
+        // Other programs for the type stay first.
+        {"[MIME Cache]\napplication/x-velmoran-tlm=a.desktop;b.desktop\n",
+         "[MIME Cache]\napplication/x-velmoran-tlm=a.desktop;b.desktop;quorlin.desktop;\n"},
+        {"[MIME Cache]\napplication/x-velmoran-tlm=a.desktop;quorlin.desktop;b.desktop;quorlin.desktop;\n",
+         "[MIME Cache]\napplication/x-velmoran-tlm=a.desktop;quorlin.desktop;b.desktop;\n"},
+        // Stale lines of this program under other types are dropped; an emptied line goes.
+        {"[MIME Cache]\nold/type=quorlin.desktop;\nx/y=a.desktop;quorlin.desktop;\n",
+         "[MIME Cache]\nx/y=a.desktop;\n" + line + "\n"},
+        // A second line for the type.
+        {"[MIME Cache]\n" + line + "\napplication/x-velmoran-tlm=quorlin.desktop;z.desktop;\n",
+         "[MIME Cache]\n" + line + "\napplication/x-velmoran-tlm=z.desktop;\n"},
+        // Other groups, comments, blank lines and CRLF line ends.
+        {"# made by hand\r\n[Other]\nquorlin.desktop=x\n\n[MIME Cache]\r\na/b=c.desktop;\r\n\n[Later]\nk=v\n",
+         "# made by hand\n[Other]\nquorlin.desktop=x\n\n[MIME Cache]\na/b=c.desktop;\n" + line +
+             "\n\n[Later]\nk=v\n"},
+        {"[Other]\nk=v\n", "[Other]\nk=v\n\n[MIME Cache]\n" + line + "\n"},
+        // Lines the cache does not name this program on are kept as they are.
+        {"[MIME Cache]\nodd line\nempty/list=\n a/b = c.desktop ; \n",
+         "[MIME Cache]\nodd line\nempty/list=\n a/b = c.desktop ; \n" + line + "\n"},
+    };
+    for (const auto& [existing, expected] : cases)
+        EXPECT_EQ(MimeCacheWithEntry(existing), expected) << ::testing::PrintToString(existing);
 }
 
 TEST_F(FileAssoc, MissingToolsAreSkipped)
@@ -185,7 +392,7 @@ TEST_F(FileAssoc, MissingToolsAreSkipped)
     EXPECT_TRUE(r.ToolsRun.empty());
     EXPECT_EQ(r.ToolsMissing, (std::vector<std::string>{"update-mime-database", "update-desktop-database"}));
     EXPECT_TRUE(r.Errors.empty());
-    EXPECT_TRUE(r.MimePackageWritten && r.DesktopEntryWritten);
+    EXPECT_TRUE(r.MimePackageWritten && r.DesktopEntryWritten && r.MimeCacheWritten);
 }
 
 TEST_F(FileAssoc, ToolsRunWithoutAShellOnTheirFolders)
