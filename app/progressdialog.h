@@ -22,9 +22,9 @@ public:
     // file (those whose first and last timestamps are equal dropped) and answers true, also after a
     // cancel (the sessions read so far stay) or a read error (shown with messages; what was read stays).
     // Answers false only when the loading window was closed before reading began. The window stands
-    // centred over mainWindow.
+    // centred over mainWindow. result, when given, receives how the reading ended.
     static bool ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser, bool fixNameReading,
-                          IMessageService& messages, QWidget* mainWindow = nullptr);
+                          IMessageService& messages, QWidget* mainWindow = nullptr, TParseResult* result = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
