@@ -51,8 +51,9 @@ void TfmMain::OpenFile(const QString& fileName)
 void TfmMain::LoadFile(const QString& fileName)
 {
     CloseFile();
+    TParseResult result;
     if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
-                                      FMessages, this)) {
+                                      FMessages, this, &result)) {
         FSessions.clear();  // what a failed load read is not shown
         return;
     }
@@ -60,6 +61,10 @@ void TfmMain::LoadFile(const QString& fileName)
     FFullFileName = QFileInfo(fileName).absoluteFilePath();
     FillSessionsList();
     ShowStatusImage(FSessions.empty() ? 0 : 1);
+    // Told once the sessions read are in the list, so the user sees what the warning speaks of.
+    if (result.Truncated)
+        FMessages.Warning(QStringLiteral(
+            "The file ends inside a setup block: it may be cut short. The sessions read so far are shown."));
 }
 
 void TfmMain::CloseFile()

@@ -62,7 +62,8 @@ TfmProgressDialog::TfmProgressDialog(QWidget* parent) : QDialog(parent)
 }
 
 bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser,
-                                  bool fixNameReading, IMessageService& messages, QWidget* mainWindow)
+                                  bool fixNameReading, IMessageService& messages, QWidget* mainWindow,
+                                  TParseResult* result)
 {
     if (fileName.isEmpty())
         throw std::invalid_argument("Invalid file name.");
@@ -88,6 +89,8 @@ bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* session
     }
     if (!dialog->FResult.Ok)
         messages.Error(QString::fromStdString(dialog->FResult.Error));
+    if (result)
+        *result = dialog->FResult;
     return answer;
 }
 

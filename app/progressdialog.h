@@ -23,8 +23,9 @@ public:
     // cancel (the sessions read so far stay) or a read error (shown with messages; what was read stays).
     // Answers false when the loading window was closed before reading began, and for a read error
     // during start-up (the progress on the splash window). The window stands centred over mainWindow.
+    // result, when given, receives how the reading ended.
     static bool ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser, bool fixNameReading,
-                          IMessageService& messages, QWidget* mainWindow = nullptr);
+                          IMessageService& messages, QWidget* mainWindow = nullptr, TParseResult* result = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow

@@ -141,6 +141,7 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
                 }
                 if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
                     cutShort = true;  // a block cut short by the end of the file ends the parse
+                    result.Truncated = true;
                     break;
                 }
                 if (!ApplySetupBlock(p + 4, setup))

@@ -48,6 +48,9 @@ public:
         return true;
     }
 
+    // Whether the file ended inside a setup block.
+    bool CutInSetupBlock() const { return FCutInSetupBlock; }
+
 private:
     enum class TStep { Setup, Session, NextHeader, End, Cancelled };
 
@@ -104,7 +107,12 @@ private:
             if (Cancelled())
                 return TStep::Cancelled;
             // Blocks of 20 bytes leave the rest of the buffer as the previous block left it.
-            std::memcpy(FBlock.data(), Need(FStride), FStride);
+            const uint8_t* block = FFile.Peek(FStride);
+            if (!block) {
+                FCutInSetupBlock = true;
+                throw TEndOfData{};
+            }
+            std::memcpy(FBlock.data(), block, FStride);
             FFile.Advance(FStride);
             const uint8_t* body = FBlock.data() + 4;
             if (body[0] == body[1]) {
@@ -259,6 +267,7 @@ private:
     TTelemetrySession::VLMR_TLM_SESSION_HEADER FNameHdr;  // the header FName was made from
     std::string FName;
     bool FNameValid = false;
+    bool FCutInSetupBlock = false;
 
     // Per session.
     TTelemetrySession* FSession = nullptr;
@@ -289,6 +298,7 @@ TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool 
             result.Cancelled = !parser.Run();
         } catch (const TEndOfData&) {
             // The file ended inside a block or record: what was read stays.
+            result.Truncated = parser.CutInSetupBlock();
         }
     });
 }

@@ -102,10 +102,27 @@ inline void RunningMin(float& held, const TNum& v, bool orEqual)
     if (v && (*v < held || (orEqual && *v == held)))
         held = *v;
 }
+// Whether v lies within the window around the held value, held - window <= v <= held + window, bounds
+// included. Decided on the exact values: bounds rounded to float would take values just outside them
+// (held 0.3 and window 5 give the float bound 5.3, a little above 0.3 + 5). The difference is taken in
+// double precision together with what the rounding dropped from it, so the test is exact for any floats.
+inline bool InPeakWindow(float held, float v, float window)
+{
+    const double a = v;
+    const double b = -static_cast<double>(held);
+    const double d = a + b;
+    const double bPart = d - a;
+    const double lost = (a - (d - bPart)) + (b - bPart);  // v - held = d + lost exactly
+    const double w = window;
+    const bool aboveLow = d > -w || (d == -w && lost >= 0);
+    const bool belowHigh = d < w || (d == w && lost <= 0);
+    return aboveLow && belowHigh;
+}
+
 // Replaced only by a value within the window around the held one (bounds included).
 inline void PeakHold(float& held, const TNum& v, float window)
 {
-    if (v && held - window <= *v && *v <= held + window)
+    if (v && InPeakWindow(held, *v, window))
         held = *v;
 }
 

@@ -123,6 +123,10 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     ReserveRows(session);
     TFillResult result;
     // Last Timestamp per mapped identifier; a repeated Timestamp of an identifier already seen is skipped.
+    // The alias identifiers of the standard and receiver records share the entry of their record kind.
+    // The turbine's engine (21) and fuel (25) records keep an entry each: the two are sent together, often
+    // with one Timestamp, and a fuel record counted as a repeat of its engine record would leave the
+    // turbine without a single row.
     std::array<uint32_t, 256> last{};
     std::bitset<256> seen;
     FContext.AltZero.Clear();
@@ -134,9 +138,7 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
         const TSensorData& r = *records[i];
         const uint8_t id = r.SensorID();
         uint8_t mapped = id;
-        if (id == 25)
-            mapped = 21;
-        else if (id == 254)
+        if (id == 254)
             mapped = 126;
         else if (id == 255)
             mapped = 127;

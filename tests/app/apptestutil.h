@@ -42,12 +42,12 @@ struct TMessage {
 
 class TRecordingMessages final : public IMessageService {
 public:
-    void Error(const QString& text) override { Log.push_back({"error", text}); }
-    void Warning(const QString& text) override { Log.push_back({"warning", text}); }
-    void Information(const QString& text) override { Log.push_back({"information", text}); }
+    void Error(const QString& text) override { Record({"error", text}); }
+    void Warning(const QString& text) override { Record({"warning", text}); }
+    void Information(const QString& text) override { Record({"information", text}); }
     bool Question(const QString& text) override
     {
-        Log.push_back({"question", text});
+        Record({"question", text});
         if (Answers.empty())
             return false;
         bool answer = Answers.front();
@@ -56,6 +56,15 @@ public:
     }
     std::vector<TMessage> Log;
     std::deque<bool> Answers;  // Yes (true) or No for the next questions; No when empty
+    std::function<void(const TMessage&)> OnMessage;  // runs as each message is shown
+
+private:
+    void Record(const TMessage& m)
+    {
+        Log.push_back(m);
+        if (OnMessage)
+            OnMessage(m);
+    }
 };
 
 class TScriptedFileDialog final : public IFileDialogService {

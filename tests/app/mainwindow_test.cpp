@@ -376,6 +376,47 @@ TEST_F(MainWindow, AFileWithoutSessions)
     EXPECT_EQ(LabelText(w.get(), "laFileName"), QStringLiteral("empty.tlm"));
 }
 
+// A file that ends inside a setup block: the sessions before it are listed, then one warning says so.
+TEST_F(MainWindow, AFileCutInsideASetupBlockIsWarnedOfOnceAfterItsSessionsAreListed)
+{
+    const QString warning =
+        QStringLiteral("The file ends inside a setup block: it may be cut short. The sessions read so far are shown.");
+    const QString cut = Files.Write("cut.tlm", MakeLog(2, 10).header().marker().raw(tlmtest::Bytes(20, 0)));
+    const QString whole = Files.Write("whole.tlm", MakeLog(2, 10));
+    for (bool useNewParser : {true, false}) {
+        const char* parser = useNewParser ? "current parser" : "legacy parser";
+        Services.Messages.Log.clear();
+        auto w = Create();
+        w->Settings().UseNewParser = useNewParser;
+        int rowsWhenWarned = -1;
+        Services.Messages.OnMessage = [&](const TMessage& m) {
+            if (m.Kind == "warning")
+                rowsWhenWarned = SessionRows(w.get());
+        };
+        Load(*w, cut);
+        EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", warning}})) << parser;
+        EXPECT_EQ(rowsWhenWarned, 2) << parser;
+        EXPECT_EQ(w->Sessions().size(), 2u) << parser;
+        EXPECT_EQ(SessionRows(w.get()), 2) << parser;
+        EXPECT_EQ(LabelText(w.get(), "laFileName"), QStringLiteral("cut.tlm")) << parser;
+
+        // The next file, whole, is loaded without a word.
+        Services.Messages.Log.clear();
+        Load(*w, whole);
+        EXPECT_TRUE(Services.Messages.Log.empty()) << parser;
+        EXPECT_EQ(SessionRows(w.get()), 2) << parser;
+        Services.Messages.OnMessage = nullptr;
+    }
+
+    // Cut before any session: the empty list is told of first.
+    const QString bare = Files.Write("bare.tlm", tlmtest::TlmWriter().header().marker().raw(tlmtest::Bytes(20, 0)));
+    auto w = Create();
+    Services.Messages.Log.clear();
+    Load(*w, bare);
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"information", "No sessions were found."}, {"warning", warning}}));
+}
+
 TEST_F(MainWindow, OpenButton)
 {
     const QString path = Files.Write("picked.tlm", MakeLog(1, 10));

@@ -361,22 +361,25 @@ TEST(ParseOld, DamagedAndCutFilesEndQuietly)
         TlmWriter w;
         std::size_t sessions;
         uint32_t max;  // of the first session
+        bool truncated;  // only a setup block cut short says so
     } cases[] = {
-        {"cut inside a record: its timestamp was read", base().raw({30, 0, 0, 0, 0x01, 0}), 1, 30},
-        {"cut inside a timestamp", base().raw({30, 0}), 1, 20},
-        {"cut inside a header", base().marker().raw(Bytes(20, 1)), 1, 20},
-        {"cut inside a setup block", base().header().marker().raw({0x7E, 0x7E}), 1, 20},
-        {"header without anything after it", base().header(), 1, 20},
-        {"only a header", TlmWriter().header(), 0, 0},
-        {"too short for a header", TlmWriter().raw(Bytes(30, 0xFF)), 0, 0},
-        {"markers only", TlmWriter().raw(Bytes(400, 0xFF)), 0, 0},
-        {"zeros only", TlmWriter().raw(Bytes(400, 0)), 0, 0},
-        {"empty file", TlmWriter(), 0, 0},
+        {"cut inside a record: its timestamp was read", base().raw({30, 0, 0, 0, 0x01, 0}), 1, 30, false},
+        {"cut inside a timestamp", base().raw({30, 0}), 1, 20, false},
+        {"cut inside a header", base().marker().raw(Bytes(20, 1)), 1, 20, false},
+        {"cut inside a setup block", base().header().marker().raw({0x7E, 0x7E}), 1, 20, true},
+        {"cut inside a later setup block", base().header().escSetup(2, 2).marker().raw(Bytes(20, 0)), 1, 20, true},
+        {"header without anything after it", base().header(), 1, 20, false},
+        {"only a header", TlmWriter().header(), 0, 0, false},
+        {"too short for a header", TlmWriter().raw(Bytes(30, 0xFF)), 0, 0, false},
+        {"markers only", TlmWriter().raw(Bytes(400, 0xFF)), 0, 0, false},
+        {"zeros only", TlmWriter().raw(Bytes(400, 0)), 0, 0, false},
+        {"empty file", TlmWriter(), 0, 0, false},
     };
     for (auto& c : cases) {
         Loaded l = Load(c.w);
         EXPECT_TRUE(l.result.Ok) << c.what << ": " << l.result.Error;
         EXPECT_FALSE(l.result.Cancelled) << c.what;
+        EXPECT_EQ(l.result.Truncated, c.truncated) << c.what;
         ASSERT_EQ(l.sessions.size(), c.sessions) << c.what;
         if (c.sessions) {
             EXPECT_EQ(l.sessions[0]->Count(), 2u) << c.what;

@@ -325,28 +325,38 @@ TEST(ParseLogFile, UnknownIdentifiersAreDroppedButCountForTheRange)
 
 TEST(ParseLogFile, TruncatedFilesEndQuietly)
 {
+    // Only a setup block cut short tells the caller that the file may be cut short; the sessions before
+    // it stay either way.
     auto base = [] { return TlmWriter().header().record(1, 0x01).record(2, 0x01); };
     struct Case {
         const char* what;
         TlmWriter w;
         std::size_t sessions;
+        bool truncated;
     } cases[] = {
-        {"record cut short", base().raw(Bytes(19, 0x01)), 1},
-        {"header cut short", base().marker().raw(Bytes(20, 0x01)), 1},
-        {"setup block cut short", base().header().marker().raw({0x16, 0x16}).raw(Bytes(18, 0)), 1},
-        {"setup block cut short after a good one", base().header().escSetup(2, 2).marker().raw(Bytes(20, 0)), 1},
-        {"marker alone at the end", base().marker(), 1},
-        {"header without records", base().header(), 1},
+        {"record cut short", base().raw(Bytes(19, 0x01)), 1, false},
+        {"header cut short", base().marker().raw(Bytes(20, 0x01)), 1, false},
+        {"setup block cut short", base().header().marker().raw({0x16, 0x16}).raw(Bytes(18, 0)), 1, true},
+        {"setup block cut short after a good one", base().header().escSetup(2, 2).marker().raw(Bytes(20, 0)), 1,
+         true},
+        {"setup block cut short after two sessions",
+         base().header().record(3, 0x01).record(4, 0x01).header().marker().raw(Bytes(28, 0)), 2, true},
+        {"marker alone at the end", base().marker(), 1, false},
+        {"header without records", base().header(), 1, false},
+        {"whole setup block at the end", base().header().escSetup(2, 2), 1, false},
     };
     for (auto& c : cases) {
         Loaded l = Load(c.w);
         EXPECT_TRUE(l.result.Ok) << c.what << ": " << l.result.Error;
         EXPECT_FALSE(l.result.Cancelled) << c.what;
-        EXPECT_EQ(l.sessions.size(), c.sessions) << c.what;
+        EXPECT_EQ(l.result.Truncated, c.truncated) << c.what;
+        ASSERT_EQ(l.sessions.size(), c.sessions) << c.what;
+        EXPECT_EQ(l.sessions[0]->Count(), 2u) << c.what;
     }
     // The purge runs after a setup block cut short: a session of zero stamps before it goes.
     Loaded l = Load(TlmWriter().header().record(0, 0x01).header().marker().raw(Bytes(16, 0)));
     EXPECT_TRUE(l.result.Ok);
+    EXPECT_TRUE(l.result.Truncated);
     EXPECT_TRUE(l.sessions.empty());
 }
 

@@ -229,3 +229,47 @@ TEST(BuilderMachinery, Holds)
     PeakHold(p, 5.0f, 5);
     EXPECT_EQ(p, 5.0f);  // bounds belong to the window
 }
+
+// Regression: the window's bounds were computed in single precision, so a value just outside a bound
+// that rounds onto it (0.3 + 5 rounds to the float 5.3, which lies above 0.3 + 5) was taken.
+TEST(BuilderMachinery, PeakWindowBoundsAreComputedExactly)
+{
+    struct Case {
+        float held, v, window;
+        bool taken;
+    } cases[] = {
+        // The variometer's climb window 5: the float 5.3 lies above the float 0.3 + 5; the float just
+        // below it does not.
+        {0.3f, 5.3f, 5, false},
+        {0.3f, 0x1.533332p+2f, 5, true},
+        {0.4f, 5.4f, 5, false},
+        {1.3f, 6.3f, 5, false},
+        {-0.1f, 4.9f, 5, false},
+        {0.1f, -4.9f, 5, false},
+        {-0.3f, -5.3f, 5, false},
+        // Bounds that are floats themselves belong to the window.
+        {0.5f, 5.5f, 5, true},
+        {0.5f, -4.5f, 5, true},
+        {-2.5f, -7.5f, 5, true},
+        {0, 5, 5, true},
+        {0, -5, 5, true},
+        // The RPM window 500, with speeds as the gear ratio and poles make them.
+        {0x1.aaaaaap+1f, 0x1.f75556p+8f, 500, false},  // 3.33333325, 503.333344
+        {0x1.4d5556p+7f, 0x1.4d5556p+9f, 500, false},  // 166.666672, 666.666687
+        {0x1.d69696p+7f, 0x1.6fa5a6p+9f, 500, false},  // 235.294113, 735.294128
+        {0.25f, 500.25f, 500, true},
+        {1000.5f, 500.5f, 500, true},
+        {1500.75f, 2000.75f, 500, true},
+        // A held value far smaller than the window: the bound is 5 plus or minus a trace.
+        {1e-30f, 5, 5, true},
+        {1e-30f, -5, 5, false},
+        {-1e-30f, -5, 5, true},
+        {-1e-30f, 5, 5, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InPeakWindow(c.held, c.v, c.window), c.taken) << c.held << " held, " << c.v << " read";
+        float held = c.held;
+        PeakHold(held, c.v, c.window);
+        EXPECT_EQ(held, c.taken ? c.v : c.held) << c.held << " held, " << c.v << " read";
+    }
+}

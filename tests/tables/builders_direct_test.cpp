@@ -202,6 +202,33 @@ TEST(DirectBuilders, Turbine)
              tuFahrenheit);
 }
 
+// Regression: the walk counted a fuel record (25) as a repeat of the engine record (21) stamped with the
+// same time, so a turbine that sends its two records together got no row at all. Each pair gives a row
+// for each of its records once both kinds were seen; the second row of a pair holds the pair's own values.
+TEST(DirectBuilders, EngineAndFuelPairsStampedAlikeGiveTheirRows)
+{
+    constexpr int Pairs = 50;
+    auto bcd = [](int v) { return static_cast<uint8_t>((v / 10) << 4 | v % 10); };
+    auto flowText = [](int i) { return std::to_string(200 + i); };
+    TTestSession s;
+    for (int i = 0; i < Pairs; ++i) {
+        const auto t = static_cast<uint32_t>(100 + 10 * i);
+        // Fuel flow 200 + i mL/min, so each row tells which fuel record it holds.
+        s.Add(t, 0x15, Ecu()).Add(t, 0x19, Fuel().u8(0, bcd((200 + i) % 100)).u8(1, bcd((200 + i) / 100)));
+    }
+    Rows expected;
+    for (int i = 0; i < Pairs; ++i) {
+        const std::string t = std::to_string(100 + 10 * i);
+        if (i > 0)
+            expected.push_back(TurbineRow(t.c_str(), "650", flowText(i - 1).c_str()));
+        expected.push_back(TurbineRow(t.c_str(), "650", flowText(i).c_str()));
+    }
+    for (TPostprocessing mode : kAll) {
+        TBuild b(mode);
+        EXPECT_EQ(b.Run(s, "vtTurbine"), expected) << PostprocessingName(mode);
+    }
+}
+
 TEST(DirectBuilders, LapTimerMultiCylinderTankPressureTextGen)
 {
     const auto lap = tlmtest::Payload().u8(0, 3).u8(1, 1).be32(2, 61250).be32(6, 183000);

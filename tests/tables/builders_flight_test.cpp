@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,36 @@ TEST(FlightBuilders, Variometer)
          {{1, 0, {100, 30}}, {2, 0, {N, 90}}, {3, 0, {120, N}}},
          {{"1", "10", "3"}, {"2", "10", "9"}, {"3", "12", "null"}}},
     });
+}
+
+// Regression: the climb window's bounds were computed in single precision, so a climb just outside the
+// window that rounds onto a bound was taken (0.3 + 5 rounds to the float of 5.3, which lies above it).
+TEST(FlightBuilders, VariometerClimbWindowBoundsAreExact)
+{
+    // A held climb, then one 5 m/s away as decimal numbers (tenths of a metre per second): whether the
+    // second is taken. The simple filter, which has no window, shows the climb read.
+    struct Bound {
+        int held, read;
+        bool taken;
+    } cases[] = {
+        {3, 53, false}, {4, 54, false}, {-1, 49, false}, {1, -49, false}, {-3, -53, false}, {13, 63, false},
+        {0, 50, true},  {5, 55, true},  {-5, -55, true}, {10, 60, true},  {3, 52, true},    {-3, -52, true},
+    };
+    for (const Bound& c : cases) {
+        // A held climb further than 5 from 0 is reached through 3.
+        std::vector<Rec> path = {{1, 64, {N, c.held}}, {2, 64, {N, c.read}}};
+        if (std::abs(c.held) > 50)
+            path.insert(path.begin(), {0, 64, {N, 30}});
+        TFlightBuild peak(ppPeak);
+        TFlightBuild filter(ppFilter);
+        const Rows peakRows = peak.RunRecs(path, "vtVario");
+        const Rows filterRows = filter.RunRecs(path, "vtVario");
+        ASSERT_EQ(peakRows.size(), path.size());
+        const std::string& held = filterRows[path.size() - 2].at(2);
+        const std::string& read = filterRows[path.size() - 1].at(2);
+        EXPECT_EQ(peakRows[path.size() - 2].at(2), held) << c.held << " then " << c.read;
+        EXPECT_EQ(peakRows.back().at(2), c.taken ? read : held) << c.held << " then " << c.read;
+    }
 }
 
 TEST(FlightBuilders, Airspeed)

@@ -135,6 +135,25 @@ TEST(PowerBuilders, EscRpmPeakWindow)
     });
 }
 
+// Regression: the RPM window's bounds were computed in single precision, so an RPM just outside the
+// window that rounds onto a bound was taken. With 2 poles and a gear ratio of 3 the RPM is raw * 10 / 3.
+TEST(PowerBuilders, EscRpmPeakWindowBoundsAreExact)
+{
+    const std::vector<int> cols = {0, 11};
+    const std::string third = F(10.0L / 3);
+    RunCases(0x20, "vtESC", {
+        {"3.33333325 then 503.333344: above 3.33333325 + 500", ppPeak,
+         {{100, Esc{.rpm = 1}}, {200, Esc{.rpm = 151}}}, {{"100", third}, {"200", third}}, tuCelcius, cols},
+        {"16.666666 then 516.666687: above the bound", ppPeak,
+         {{100, Esc{.rpm = 5}}, {200, Esc{.rpm = 155}}}, {{"100", F(50.0L / 3)}, {"200", F(50.0L / 3)}}, tuCelcius,
+         cols},
+        {"10 then 510: on the bound", ppPeak, {{100, Esc{.rpm = 3}}, {200, Esc{.rpm = 153}}},
+         {{"100", "10"}, {"200", "510"}}, tuCelcius, cols},
+        {"3.33333325 then 500: inside", ppPeak, {{100, Esc{.rpm = 1}}, {200, Esc{.rpm = 150}}},
+         {{"100", third}, {"200", "500"}}, tuCelcius, cols},
+    }, [](buildertest::TTestSession& s) { s.SetEscPolesAndRatio(2, 300); });
+}
+
 TEST(PowerBuilders, EscSmoothing)
 {
     // Columns: Timestamp, BECVolt, Power, RPM.

@@ -111,3 +111,21 @@ TEST(StandardBuilder, HeldValuesStartAtZeroInEveryBuild)
     b.Tables["vtStandard"].Clear();  // the caller empties the tables between builds
     EXPECT_EQ(b.Run(second, "vtStandard"), (Rows{{"100", n, "0", "0", "0", "-70", "0", "0"}}));
 }
+
+// Regression: the RPM window's bounds were computed in single precision, so an RPM just outside the
+// window that rounds onto a bound was taken. With 2 poles and a gear ratio of 100 the RPM is
+// 600000 / raw; RPMs below 1000 are shown Null, so a third record tells which RPM is held: 1100.9 is
+// within 500 of 666.67 and of 750, not of 166.67 or 250.
+TEST(StandardBuilder, RpmPeakWindowBoundsAreExact)
+{
+    const std::vector<int> cols = {0, 1};
+    const std::string after = F(600000.0L / 545);
+    RunCases(0x7E, "vtStandard", {
+        {"166.666672 then 666.666687: above the bound", ppPeak,
+         {{100, Std{.rpm = 3600}}, {200, Std{.rpm = 900}}, {300, Std{.rpm = 545}}},
+         {{"100", n}, {"200", n}, {"300", n}}, tuCelcius, cols},
+        {"250 then 750: on the bound", ppPeak,
+         {{100, Std{.rpm = 2400}}, {200, Std{.rpm = 800}}, {300, Std{.rpm = 545}}},
+         {{"100", n}, {"200", n}, {"300", after}}, tuCelcius, cols},
+    }, [](buildertest::TTestSession& s) { s.SetPolesAndRatio(2, 10000); });
+}

@@ -45,6 +45,13 @@ public:
         return *this;
     }
 
+    // Poles and gear ratio (hundredths) of the speed controller's RPM.
+    TTestSession& SetEscPolesAndRatio(uint8_t poles, uint16_t ratioRaw)
+    {
+        FSession->SetEscPolesAndRatio(poles, ratioRaw);
+        return *this;
+    }
+
     // The record added last (to attach a GPS position record to it, for instance).
     TSensorData& Last() const { return *FSession->Data().back(); }
 

@@ -164,21 +164,23 @@ TEST(FillSessionTables, AliasIdentifiersShareTheirLastTimestamp)
     }
 }
 
-TEST(FillSessionTables, EngineAndFuelRecordsShareTheirLastTimestamp)
+TEST(FillSessionTables, EngineAndFuelRecordsKeepTheirOwnLastTimestamp)
 {
     // A turbine row needs both an engine-controller (21) and a fuel record (25); a skipped record pairs
-    // nothing. Only the rows' Timestamps are looked at here.
+    // nothing. The two kinds are de-duplicated each on its own. Only the rows' Timestamps are looked at.
     struct Rec { uint32_t t; uint8_t id; };
     struct Case {
         const char* what;
         std::vector<Rec> recs;
         std::vector<std::string> stamps;
     } cases[] = {
-        {"25 after 21, same Timestamp: skipped", {{5, 21}, {5, 25}}, {}},
-        {"21 after 25, same Timestamp: skipped", {{5, 25}, {5, 21}}, {}},
-        {"25 after 21 at the first instant: skipped", {{0, 21}, {0, 25}}, {}},
+        {"25 after 21, same Timestamp: a pair", {{5, 21}, {5, 25}}, {"5"}},
+        {"21 after 25, same Timestamp: a pair", {{5, 25}, {5, 21}}, {"5"}},
+        {"25 after 21 at the first instant: a pair", {{0, 21}, {0, 25}}, {"0"}},
         {"other Timestamps pair", {{5, 21}, {6, 25}, {7, 21}}, {"6", "7"}},
-        {"21 after 25 of its Timestamp: skipped", {{5, 21}, {6, 25}, {6, 21}}, {"6"}},
+        {"21 after 25 of its Timestamp: a row each", {{5, 21}, {6, 25}, {6, 21}}, {"6", "6"}},
+        {"21 repeated: skipped", {{5, 21}, {6, 25}, {6, 21}, {6, 21}}, {"6", "6"}},
+        {"25 repeated: skipped", {{5, 21}, {6, 25}, {6, 25}}, {"6"}},
         {"another identifier's Timestamp does not count", {{5, 21}, {6, 18}, {6, 25}}, {"6"}},
     };
     for (const Case& c : cases) {
