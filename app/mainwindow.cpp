@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
+#include "app/sessionsmodel.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 
@@ -18,9 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -62,6 +61,7 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FMessages(services.Messages),
       FFileDialogs(services.FileDialogs),
       FFileTypes(services.FileTypes),
+      FParse(services.Parse),
       FTables(std::make_unique<TSensorTables>()),
       FBuilders(std::make_unique<TTableBuilders>(*FTables, *this)),
       FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
@@ -108,8 +108,8 @@ void TfmMain::BuildLayout()
     btExport = Named(new QPushButton(QStringLiteral("Export"), central), "btExport");
     btExport->setToolTip(QStringLiteral("Export selected data into a CSV, TLM or a KML file"));
 
-    FSessionsModel = new QStandardItemModel(0, SessionColumnCount, this);
-    lvSessions = Named(new QTreeView(central), "lvSessions");
+    FSessionsModel = new TSessionsModel(this);
+    lvSessions = Named(new TSessionsView(central), "lvSessions");
     lvSessions->setModel(FSessionsModel);
     lvSessions->setRootIsDecorated(true);
     lvSessions->setItemsExpandable(true);
@@ -119,13 +119,8 @@ void TfmMain::BuildLayout()
     lvSessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSessions->header()->setSectionsClickable(false);
     lvSessions->header()->setStretchLastSection(false);
-    for (int c = 0; c < SessionColumnCount; ++c) {
-        auto* header = new QStandardItem(QString::fromLatin1(SessionColumns[c].Caption));
-        header->setTextAlignment(SessionColumns[c].RightAligned ? Qt::AlignRight | Qt::AlignVCenter
-                                                                : Qt::AlignLeft | Qt::AlignVCenter);
-        FSessionsModel->setHorizontalHeaderItem(c, header);
+    for (int c = 0; c < SessionColumnCount; ++c)
         lvSessions->setColumnWidth(c, SessionColumns[c].Width);
-    }
     // The selection stays visible when the list loses focus.
     QPalette pal = lvSessions->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

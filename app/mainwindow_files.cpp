@@ -49,9 +49,15 @@ void TfmMain::OpenFile(const QString& fileName)
 void TfmMain::LoadFile(const QString& fileName)
 {
     CloseFile();
+    TParseResult result;
     if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
-                                      FMessages, this))
+                                      FMessages, this, &result, FParse))
         return;
+    if (result.OutOfMemory) {
+        // Nothing of the file is kept (the message has been shown): the window stays without a file.
+        FSessions.clear();
+        return;
+    }
     laFileName->setText(ExtractFileName(fileName));
     FFullFileName = QFileInfo(fileName).absoluteFilePath();
     FillSessionsList();

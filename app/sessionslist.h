@@ -49,6 +49,9 @@ QString RatioText(uint16_t ratioRaw);
 QString PolesRatioText(uint8_t poles, uint16_t ratioRaw);
 // The duration, followed for a session with a clock by " [" date and time "]".
 QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex, const TClockFormat& format);
+// One cell (TSessionColumn) of the row of session number (from 1); empty for a column outside the list.
+QString SessionCellText(const TTelemetrySession& session, int number, int column, int timeZoneIndex,
+                        const TClockFormat& format);
 // The six cells of the row of session number (from 1).
 QStringList SessionRowTexts(const TTelemetrySession& session, int number, int timeZoneIndex,
                             const TClockFormat& format);
@@ -59,6 +62,8 @@ struct TSessionGroup {
     std::vector<int> Rows;  // indexes into the session list, ascending
 };
 std::vector<TSessionGroup> GroupSessions(const QStringList& headers);
+// The same for the sessions' group headers (SessionGroupHeader), in time linear in the number of sessions.
+std::vector<TSessionGroup> GroupSessionsOf(const TSessionList& sessions);
 
 // The one link-quality warning to show after a build, when the model's limits are on: the first limit
 // reached of holds, frame losses, fades, then the telemetry signal problem seen by the build.
