@@ -178,23 +178,43 @@ std::vector<TSessionGroup> GroupSessions(const QStringList& headers)
     return grouper.Take();
 }
 
-std::vector<TSessionGroup> GroupSessionsOf(const TSessionList& sessions)
+TSessionGroups GroupSessionsOf(const TSessionList& sessions)
 {
     // The header text is made once per model name and type: the sessions of one model share their group.
-    TGrouper grouper;
-    std::unordered_map<std::string, size_t> byModel;
-    std::string key;
-    for (size_t row = 0; row < sessions.size(); ++row) {
-        const TTelemetrySession& s = *sessions[row];
-        key.assign(s.ModelName());
-        key.push_back('\0');
-        key.push_back(static_cast<char>(s.ModelType()));
-        auto at = byModel.find(key);
-        if (at == byModel.end())
-            at = byModel.emplace(key, grouper.IndexOf(SessionGroupHeader(s))).first;
-        grouper.Add(at->second, static_cast<int>(row));
+    TSessionGroups groups;
+    groups.GroupOf.resize(sessions.size());
+    std::vector<uint32_t> sizes;
+    {
+        std::unordered_map<std::string, uint32_t> byModel;
+        QHash<QString, uint32_t> byHeader;
+        std::string key;
+        for (size_t row = 0; row < sessions.size(); ++row) {
+            const TTelemetrySession& s = *sessions[row];
+            key.assign(s.ModelName());
+            key.push_back('\0');
+            key.push_back(static_cast<char>(s.ModelType()));
+            auto at = byModel.find(key);
+            if (at == byModel.end()) {
+                const QString header = SessionGroupHeader(s);
+                auto group = byHeader.constFind(header);
+                if (group == byHeader.cend()) {
+                    group = byHeader.insert(header, static_cast<uint32_t>(sizes.size()));
+                    sizes.push_back(0);
+                }
+                at = byModel.emplace(key, *group).first;
+            }
+            groups.GroupOf[row] = at->second;
+            ++sizes[at->second];
+        }
     }
-    return grouper.Take();
+    groups.Start.resize(sizes.size() + 1);
+    for (size_t g = 0; g < sizes.size(); ++g)
+        groups.Start[g + 1] = groups.Start[g] + sizes[g];
+    groups.Members.resize(sessions.size());
+    std::vector<uint32_t> next(groups.Start.begin(), groups.Start.end() - 1);
+    for (size_t row = 0; row < sessions.size(); ++row)
+        groups.Members[next[groups.GroupOf[row]]++] = static_cast<int>(row);
+    return groups;
 }
 
 std::optional<QString> LinkQualityWarning(const TRxWarnings& limits, const TRxWarnings& counted)

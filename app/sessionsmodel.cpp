@@ -22,17 +22,12 @@ TSessionsModel::TSessionsModel(QObject* parent) : QAbstractItemModel(parent)
 void TSessionsModel::SetSessions(const TSessionList& sessions, int timeZoneIndex, const TClockFormat& format)
 {
     // Everything that needs memory is made before the model changes.
-    std::vector<TSessionGroup> groups = GroupSessionsOf(sessions);
-    std::vector<uint32_t> groupOf(sessions.size());
-    for (size_t g = 0; g < groups.size(); ++g)
-        for (int row : groups[g].Rows)
-            groupOf[static_cast<size_t>(row)] = static_cast<uint32_t>(g);
+    TSessionGroups groups = GroupSessionsOf(sessions);
     TClockFormat clock = format;
 
     beginResetModel();
     FSessions = &sessions;
     FGroups = std::move(groups);
-    FGroupOf = std::move(groupOf);
     FTimeZoneIndex = timeZoneIndex;
     FClockFormat = std::move(clock);
     endResetModel();
@@ -42,8 +37,7 @@ void TSessionsModel::Clear()
 {
     beginResetModel();
     FSessions = nullptr;
-    std::vector<TSessionGroup>().swap(FGroups);
-    std::vector<uint32_t>().swap(FGroupOf);
+    FGroups = {};
     endResetModel();
 }
 
@@ -51,12 +45,17 @@ void TSessionsModel::SetClockDisplay(int timeZoneIndex, const TClockFormat& form
 {
     FTimeZoneIndex = timeZoneIndex;
     FClockFormat = format;
-    for (size_t g = 0; g < FGroups.size(); ++g) {
-        const int rows = static_cast<int>(FGroups[g].Rows.size());
+    for (size_t g = 0; g < FGroups.Count(); ++g) {
+        const int rows = GroupSize(g);
         if (rows > 0)
             emit dataChanged(createIndex(0, scDuration, g + 1), createIndex(rows - 1, scDuration, g + 1),
                              {Qt::DisplayRole});
     }
+}
+
+int TSessionsModel::GroupSize(size_t group) const
+{
+    return group < FGroups.Count() ? static_cast<int>(FGroups.Start[group + 1] - FGroups.Start[group]) : 0;
 }
 
 int TSessionsModel::SessionOf(const QModelIndex& index) const
@@ -64,20 +63,20 @@ int TSessionsModel::SessionOf(const QModelIndex& index) const
     if (!index.isValid() || index.model() != this || IsGroupRow(index))
         return -1;
     const size_t group = index.internalId() - 1;
-    if (group >= FGroups.size())
+    if (index.row() >= GroupSize(group))
         return -1;
-    const std::vector<int>& rows = FGroups[group].Rows;
-    return index.row() < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(index.row())] : -1;
+    return FGroups.Members[FGroups.Start[group] + static_cast<uint32_t>(index.row())];
 }
 
 QModelIndex TSessionsModel::SessionIndex(int session, int column) const
 {
     if (session < 0 || session >= SessionCount() || column < 0 || column >= SessionColumnCount)
         return {};
-    const uint32_t group = FGroupOf[static_cast<size_t>(session)];
-    const std::vector<int>& rows = FGroups[group].Rows;
-    const auto at = std::lower_bound(rows.begin(), rows.end(), session);
-    return createIndex(static_cast<int>(at - rows.begin()), column, quintptr{group} + 1);
+    const uint32_t group = FGroups.GroupOf[static_cast<size_t>(session)];
+    const auto first = FGroups.Members.begin() + FGroups.Start[group];
+    const auto last = FGroups.Members.begin() + FGroups.Start[group + 1];
+    const auto at = std::lower_bound(first, last, session);
+    return createIndex(static_cast<int>(at - first), column, quintptr{group} + 1);
 }
 
 QModelIndex TSessionsModel::GroupIndex(int group) const
@@ -94,8 +93,7 @@ QModelIndex TSessionsModel::index(int row, int column, const QModelIndex& parent
     if (!IsGroupRow(parent) || parent.column() != 0 || parent.row() >= GroupCount())
         return {};
     const size_t group = static_cast<size_t>(parent.row());
-    return row < static_cast<int>(FGroups[group].Rows.size()) ? createIndex(row, column, quintptr{group} + 1)
-                                                               : QModelIndex();
+    return row < GroupSize(group) ? createIndex(row, column, quintptr{group} + 1) : QModelIndex();
 }
 
 QModelIndex TSessionsModel::parent(const QModelIndex& child) const
@@ -111,7 +109,7 @@ int TSessionsModel::rowCount(const QModelIndex& parent) const
         return GroupCount();
     if (!IsGroupRow(parent) || parent.column() != 0 || parent.row() >= GroupCount())
         return 0;
-    return static_cast<int>(FGroups[static_cast<size_t>(parent.row())].Rows.size());
+    return GroupSize(static_cast<size_t>(parent.row()));
 }
 
 int TSessionsModel::columnCount(const QModelIndex&) const
@@ -127,7 +125,14 @@ QVariant TSessionsModel::data(const QModelIndex& index, int role) const
         if (index.row() >= GroupCount() || index.column() != 0)
             return {};
         switch (role) {
-        case Qt::DisplayRole: return FGroups[static_cast<size_t>(index.row())].Header;
+        case Qt::DisplayRole: {
+            // The header of the group's first session: all of the group's sessions have it.
+            const size_t group = static_cast<size_t>(index.row());
+            if (GroupSize(group) == 0 || !FSessions)
+                return {};
+            const auto first = static_cast<size_t>(FGroups.Members[FGroups.Start[group]]);
+            return first < FSessions->size() ? SessionGroupHeader(*(*FSessions)[first]) : QVariant();
+        }
         case Qt::FontRole: return FGroupFont;
         default: return {};
         }

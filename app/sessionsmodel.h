@@ -26,8 +26,8 @@ public:
     // A new time zone or clock format: the duration cells change.
     void SetClockDisplay(int timeZoneIndex, const TClockFormat& format);
 
-    int GroupCount() const { return static_cast<int>(FGroups.size()); }
-    int SessionCount() const { return static_cast<int>(FGroupOf.size()); }
+    int GroupCount() const { return static_cast<int>(FGroups.Count()); }
+    int SessionCount() const { return static_cast<int>(FGroups.GroupOf.size()); }
     // The session (index into the list) of a row, from an index of any of its cells; -1 for a group row.
     int SessionOf(const QModelIndex& index) const;
     // The cell of a session's row; invalid for a session outside the list.
@@ -46,9 +46,11 @@ private:
     // An index's internal id: 0 for a group row, 1 + the group for a session row.
     static bool IsGroupRow(const QModelIndex& index) { return index.internalId() == 0; }
 
+    // The members of group g, or 0 for a group outside the list.
+    int GroupSize(size_t group) const;
+
     const TSessionList* FSessions = nullptr;
-    std::vector<TSessionGroup> FGroups;
-    std::vector<uint32_t> FGroupOf;  // per session
+    TSessionGroups FGroups;
     int FTimeZoneIndex = 0;
     TClockFormat FClockFormat;
     QFont FGroupFont;
