@@ -4,6 +4,7 @@
 #include "app/listaccessibility.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
+#include "app/sessionsmodel.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 
@@ -19,9 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -63,6 +62,7 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FMessages(services.Messages),
       FFileDialogs(services.FileDialogs),
       FFileTypes(services.FileTypes),
+      FParse(services.Parse),
       FTables(std::make_unique<TSensorTables>()),
       FBuilders(std::make_unique<TTableBuilders>(*FTables, *this)),
       FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
@@ -109,8 +109,8 @@ void TfmMain::BuildLayout()
     btExport = Named(new QPushButton(QStringLiteral("Export"), central), "btExport");
     btExport->setToolTip(QStringLiteral("Export selected data into a CSV, TLM or a KML file"));
 
-    FSessionsModel = new QStandardItemModel(0, SessionColumnCount, this);
-    lvSessions = Named(new QTreeView(central), "lvSessions");
+    FSessionsModel = new TSessionsModel(this);
+    lvSessions = Named(new TSessionsView(central), "lvSessions");
     lvSessions->setModel(FSessionsModel);
     lvSessions->setAccessibleName(QStringLiteral("Sessions"));
     lvSessions->setItemDelegate(new TGridLinesDelegate(lvSessions));
@@ -122,13 +122,8 @@ void TfmMain::BuildLayout()
     lvSessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSessions->header()->setSectionsClickable(false);
     lvSessions->header()->setStretchLastSection(false);
-    for (int c = 0; c < SessionColumnCount; ++c) {
-        auto* header = new QStandardItem(QString::fromLatin1(SessionColumns[c].Caption));
-        header->setTextAlignment(SessionColumns[c].RightAligned ? Qt::AlignRight | Qt::AlignVCenter
-                                                                : Qt::AlignLeft | Qt::AlignVCenter);
-        FSessionsModel->setHorizontalHeaderItem(c, header);
+    for (int c = 0; c < SessionColumnCount; ++c)
         lvSessions->setColumnWidth(c, SessionColumns[c].Width);
-    }
     FitSessionColumns();
     // The selection stays visible when the list loses focus.
     QPalette pal = lvSessions->palette();

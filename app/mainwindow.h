@@ -6,6 +6,7 @@
 #include "app/appsettings.h"
 #include "app/columns.h"
 #include "app/datacontrols.h"
+#include "app/progressdialog.h"
 #include "app/services.h"
 #include "app/sessionslist.h"
 #include "core/session.h"
@@ -27,17 +28,18 @@ class QMenu;
 class QModelIndex;
 class QProgressBar;
 class QPushButton;
-class QStandardItem;
-class QStandardItemModel;
 class QTabWidget;
-class QTreeView;
 class TSensorPages;
+class TSessionsModel;
+class TSessionsView;
 
 struct TMainServices {
     TSettingsStore& Store;
     IMessageService& Messages;
     IFileDialogService& FileDialogs;
     IFileTypeRegistrar& FileTypes;
+    // Reads a log file into sessions (tests give a double).
+    TParseEntry Parse = ParseLogFile;
 };
 
 class TfmMain : public QMainWindow, public IProgressDisplay {
@@ -130,7 +132,6 @@ private:
     // Widens the sessions list's columns that are narrower than their caption or their widest text.
     void FitSessionColumns();
     void FillSessionsList();
-    void AddSessionItem(QStandardItem* group, int row);
     void ClearSessionsList();
     void ReloadSessionsList();
     void ClearAltZeros();
@@ -140,6 +141,8 @@ private:
     const TTelemetrySession* SelectedSession() const;
     // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
     void lvSessionsSelectItem(int row, bool selected);
+    // Builds and shows the selected session's tables (the second half of the selection handler).
+    void ShowSession(int row);
     void SaveModelFields(int row);
     void AskSaveSession(int row);
 
@@ -167,6 +170,7 @@ private:
     IMessageService& FMessages;
     IFileDialogService& FFileDialogs;
     IFileTypeRegistrar& FFileTypes;
+    TParseEntry FParse;
 
     TAppSettings FSettings;
     TSessionList FSessions;
@@ -199,8 +203,8 @@ private:
     QLabel* laParsingProgress;
     QLabel* Image;
     QProgressBar* ProgressBar;
-    QTreeView* lvSessions;
-    QStandardItemModel* FSessionsModel;
+    TSessionsView* lvSessions;
+    TSessionsModel* FSessionsModel;
     QTabWidget* PageControl;
     QMenu* pmSessions;
     QAction* miSessionsChangePolesandRatio;

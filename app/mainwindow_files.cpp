@@ -53,8 +53,13 @@ void TfmMain::LoadFile(const QString& fileName)
     CloseFile();
     TParseResult result;
     if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
-                                      FMessages, this, &result)) {
+                                      FMessages, this, &result, FParse)) {
         FSessions.clear();  // what a failed load read is not shown
+        return;
+    }
+    if (result.OutOfMemory) {
+        // Nothing of the file is kept (the message has been shown): the window stays without a file.
+        FSessions.clear();
         return;
     }
     laFileName->setText(ExtractFileName(fileName));

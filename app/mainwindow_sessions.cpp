@@ -5,6 +5,7 @@
 #include "app/changepolesandratio.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
+#include "app/sessionsmodel.h"
 #include "core/writer.h"
 
 #include <QAction>
@@ -12,18 +13,16 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QTreeView>
 
 #include <algorithm>
+#include <new>
 
 namespace {
-
-constexpr int SessionRole = Qt::UserRole + 1;  // the session index of a row's first cell
 
 // The writer's progress on the window's progress display.
 class TWriteProgress final : public IWriteProgress {
@@ -46,21 +45,12 @@ int32_t LastIndex(size_t count)
 
 QModelIndex TfmMain::SessionIndex(int row) const
 {
-    for (int g = 0; g < FSessionsModel->rowCount(); ++g) {
-        const QModelIndex group = FSessionsModel->index(g, 0);
-        for (int c = 0; c < FSessionsModel->rowCount(group); ++c) {
-            const QModelIndex item = FSessionsModel->index(c, 0, group);
-            if (item.data(SessionRole).toInt() == row)
-                return item;
-        }
-    }
-    return {};
+    return FSessionsModel->SessionIndex(row);
 }
 
 int TfmMain::SessionRowOf(const QModelIndex& index) const
 {
-    const QVariant row = index.siblingAtColumn(0).data(SessionRole);
-    return row.isValid() ? row.toInt() : -1;
+    return FSessionsModel->SessionOf(index);
 }
 
 int TfmMain::SelectedSessionRow() const
@@ -89,10 +79,7 @@ void TfmMain::SelectSessionRow(int row)
 
 int TfmMain::SessionRowCount() const
 {
-    int n = 0;
-    for (int g = 0; g < FSessionsModel->rowCount(); ++g)
-        n += FSessionsModel->rowCount(FSessionsModel->index(g, 0));
-    return n;
+    return FSessionsModel->SessionCount();
 }
 
 QStringList TfmMain::SessionRowTexts(int row) const
@@ -139,53 +126,29 @@ void TfmMain::FillSessionsList()
     }
     FFillingSessions = true;
     lvSessions->setUpdatesEnabled(false);
-    QStringList headers;
-    for (const auto& s : FSessions)
-        headers << SessionGroupHeader(*s);
-    const std::vector<TSessionGroup> groups = GroupSessions(headers);
-    for (const TSessionGroup& g : groups) {
-        auto* group = new QStandardItem(g.Header);
-        group->setFlags(Qt::ItemIsEnabled);
-        QFont bold = group->font();
-        bold.setBold(true);
-        group->setFont(bold);
-        FSessionsModel->appendRow(group);
-        lvSessions->setFirstColumnSpanned(group->row(), QModelIndex(), true);
-        for (int row : g.Rows)
-            AddSessionItem(group, row);
+    bool filled = true;
+    try {
+        FSessionsModel->SetSessions(FSessions, FSettings.TimeZoneIndex, FClockFormat);
+        // The group of the file's first session is open; the others start collapsed.
+        lvSessions->setExpanded(FSessionsModel->GroupIndex(0), true);
+    } catch (const std::bad_alloc&) {
+        filled = false;
     }
-    // The group of the file's first session is open; the others start collapsed.
-    for (int g = 0; g < FSessionsModel->rowCount(); ++g)
-        lvSessions->setExpanded(FSessionsModel->index(g, 0), g == 0);
     lvSessions->setUpdatesEnabled(true);
     FFillingSessions = false;
-    lvSessionsChange();
-}
-
-void TfmMain::AddSessionItem(QStandardItem* group, int row)
-{
-    const QStringList texts =
-        ::SessionRowTexts(*FSessions[static_cast<size_t>(row)], row + 1, FSettings.TimeZoneIndex, FClockFormat);
-    QList<QStandardItem*> items;
-    for (int c = 0; c < SessionColumnCount; ++c) {
-        auto* item = new QStandardItem(texts[c]);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        item->setTextAlignment(SessionColumns[c].RightAligned ? Qt::AlignRight | Qt::AlignVCenter
-                                                              : Qt::AlignLeft | Qt::AlignVCenter);
-        items << item;
+    if (!filled) {
+        // The file is dropped first, so that the message and the window have memory again.
+        const QString name = laFileName->text();
+        CloseFile();
+        FMessages.Error(QStringLiteral("There is not enough memory to list the sessions of \"%1\".").arg(name));
+        return;
     }
-    items[0]->setData(row, SessionRole);
-    group->appendRow(items);
+    lvSessionsChange();
 }
 
 void TfmMain::UpdateSessionDurations()
 {
-    for (size_t row = 0; row < FSessions.size(); ++row) {
-        const QModelIndex index = SessionIndex(static_cast<int>(row));
-        if (index.isValid())
-            FSessionsModel->setData(index.siblingAtColumn(scDuration),
-                                    SessionDurationText(*FSessions[row], FSettings.TimeZoneIndex, FClockFormat));
-    }
+    FSessionsModel->SetClockDisplay(FSettings.TimeZoneIndex, FClockFormat);
     FitSessionColumns();
 }
 
@@ -193,7 +156,7 @@ void TfmMain::ClearSessionsList()
 {
     // Removing the rows is no leaving of a session: the selection handler does not run.
     FFillingSessions = true;
-    FSessionsModel->removeRows(0, FSessionsModel->rowCount());
+    FSessionsModel->Clear();
     FFillingSessions = false;
     lvSessionsChange();
 }
@@ -245,7 +208,24 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
     ShowStatusImage(1);
     if (!selected || row < 0 || row >= static_cast<int>(FSessions.size()))
         return;
+    try {
+        ShowSession(row);
+    } catch (const std::bad_alloc&) {
+        // The tables go, so that the message and the window have memory again; the session was not
+        // shown, so no row stays selected (and there is nothing to leave).
+        HideProgress();
+        FFillingSessions = true;
+        lvSessions->selectionModel()->clearSelection();
+        FFillingSessions = false;
+        FPages->ClearPages();
+        EnableDataControls(false);
+        ShowStatusImage(1);
+        FMessages.Error(QStringLiteral("There is not enough memory to show session #%1.").arg(row + 1));
+    }
+}
 
+void TfmMain::ShowSession(int row)
+{
     TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
     FSettings.LoadWarnings(FStore, session.ModelName());
     FSettings.LoadTimeGap(FStore, session.ModelName());

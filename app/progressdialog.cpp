@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 TfmProgressDialog::TfmProgressDialog(QWidget* parent) : QDialog(parent)
@@ -63,7 +64,7 @@ TfmProgressDialog::TfmProgressDialog(QWidget* parent) : QDialog(parent)
 
 bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser,
                                   bool fixNameReading, IMessageService& messages, QWidget* mainWindow,
-                                  TParseResult* result)
+                                  TParseResult* result, const TParseEntry& parse)
 {
     if (fileName.isEmpty())
         throw std::invalid_argument("Invalid file name.");
@@ -75,6 +76,7 @@ bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* session
     dialog->FSessions = sessions;
     dialog->FUseNewParser = useNewParser;
     dialog->FFixNameReading = fixNameReading;
+    dialog->FParse = parse ? parse : TParseEntry(ParseLogFile);
     dialog->laFileName->setText(ExtractFileName(fileName));
 
     bool answer;
@@ -129,10 +131,22 @@ void TfmProgressDialog::Parse()
     options.UseNewParser = FUseNewParser;
     options.FixNameReading = FFixNameReading;
     try {
-        FResult = ParseLogFile(QFile::encodeName(FFileName).toStdString(), FSessions, options, this);
+        FResult = FParse(QFile::encodeName(FFileName).toStdString(), FSessions, options, this);
+    } catch (const std::bad_alloc&) {
+        FResult = {};
+        FResult.OutOfMemory = true;
     } catch (const std::exception& e) {
         FResult.Ok = false;
         FResult.Error = e.what();
+    }
+    if (FResult.OutOfMemory) {
+        // Whatever was read goes, so that the message and the window have memory again.
+        TSessionList().swap(*FSessions);
+        FResult.Ok = false;
+        if (FResult.Error.empty())
+            FResult.Error = QStringLiteral("There is not enough memory to read \"%1\".")
+                                .arg(ExtractFileName(FFileName))
+                                .toStdString();
     }
     FParsing = false;
     if (!FOnSplash)

@@ -8,6 +8,13 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
+// The load entry's shape (ParseLogFile).
+using TParseEntry = std::function<TParseResult(const std::string& fileName, TSessionList* sessions,
+                                               const TParseOptions& options, IParseProgress* progress)>;
+
 class IMessageService;
 class QLabel;
 class QProgressBar;
@@ -23,9 +30,12 @@ public:
     // cancel (the sessions read so far stay) or a read error (shown with messages; what was read stays).
     // Answers false when the loading window was closed before reading began, and for a read error
     // during start-up (the progress on the splash window). The window stands centred over mainWindow.
-    // result, when given, receives how the reading ended.
+    // When memory runs out nothing of the file is kept: the sessions list is emptied, the result says
+    // OutOfMemory and the message says that the file could not be read.
+    // The load's result goes to result when given; parse reads the file (ParseLogFile when empty).
     static bool ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser, bool fixNameReading,
-                          IMessageService& messages, QWidget* mainWindow = nullptr, TParseResult* result = nullptr);
+                          IMessageService& messages, QWidget* mainWindow = nullptr, TParseResult* result = nullptr,
+                          const TParseEntry& parse = {});
 
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
@@ -49,6 +59,7 @@ private:
     QTimer* Timer;
 
     QString FFileName;
+    TParseEntry FParse;
     TSessionList* FSessions = nullptr;
     bool FShown = false;
     bool FTeminate = false;  // Cancel was asked for

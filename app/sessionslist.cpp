@@ -4,7 +4,11 @@
 
 #include "core/sensordata.h"
 
+#include <QHash>
+
 #include <array>
+#include <string>
+#include <unordered_map>
 
 const TSessionColumnDef SessionColumns[SessionColumnCount] = {
     {"Session #", 70, false},    {"Model Name", 150, false}, {"Bind type", 80, false},
@@ -146,34 +150,98 @@ QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex,
     return text;
 }
 
+QString SessionCellText(const TTelemetrySession& session, int number, int column, int timeZoneIndex,
+                        const TClockFormat& format)
+{
+    switch (column) {
+    case scNumber: return QString::number(number);
+    case scModelName: return QString::fromStdString(session.ModelName());
+    case scBindType: return BindTypeText(session);
+    case scPolesRatio: return PolesRatioText(session.Poles(), session.RatioRaw());
+    case scPolesRatioEsc: return PolesRatioText(session.PolesESC(), session.RatioESCRaw());
+    case scDuration: return SessionDurationText(session, timeZoneIndex, format);
+    default: return {};
+    }
+}
+
 QStringList SessionRowTexts(const TTelemetrySession& session, int number, int timeZoneIndex,
                             const TClockFormat& format)
 {
-    return {QString::number(number),
-            QString::fromStdString(session.ModelName()),
-            BindTypeText(session),
-            PolesRatioText(session.Poles(), session.RatioRaw()),
-            PolesRatioText(session.PolesESC(), session.RatioESCRaw()),
-            SessionDurationText(session, timeZoneIndex, format)};
+    QStringList texts;
+    for (int c = 0; c < SessionColumnCount; ++c)
+        texts << SessionCellText(session, number, c, timeZoneIndex, format);
+    return texts;
 }
+
+namespace {
+
+// Groups in the order of their first session, found by their header.
+class TGrouper {
+public:
+    // The index of the header's group, created after the others when it is new.
+    size_t IndexOf(const QString& header)
+    {
+        const auto at = FByHeader.constFind(header);
+        if (at != FByHeader.cend())
+            return *at;
+        FGroups.push_back({header, {}});
+        FByHeader.insert(header, FGroups.size() - 1);
+        return FGroups.size() - 1;
+    }
+    void Add(size_t group, int row) { FGroups[group].Rows.push_back(row); }
+    std::vector<TSessionGroup> Take() { return std::move(FGroups); }
+
+private:
+    std::vector<TSessionGroup> FGroups;
+    QHash<QString, size_t> FByHeader;
+};
+
+}  // namespace
 
 std::vector<TSessionGroup> GroupSessions(const QStringList& headers)
 {
-    std::vector<TSessionGroup> groups;
-    for (int row = 0; row < headers.size(); ++row) {
-        TSessionGroup* group = nullptr;
-        for (TSessionGroup& g : groups) {
-            if (g.Header == headers[row]) {
-                group = &g;
-                break;
+    TGrouper grouper;
+    for (int row = 0; row < headers.size(); ++row)
+        grouper.Add(grouper.IndexOf(headers[row]), row);
+    return grouper.Take();
+}
+
+TSessionGroups GroupSessionsOf(const TSessionList& sessions)
+{
+    // The header text is made once per model name and type: the sessions of one model share their group.
+    TSessionGroups groups;
+    groups.GroupOf.resize(sessions.size());
+    std::vector<uint32_t> sizes;
+    {
+        std::unordered_map<std::string, uint32_t> byModel;
+        QHash<QString, uint32_t> byHeader;
+        std::string key;
+        for (size_t row = 0; row < sessions.size(); ++row) {
+            const TTelemetrySession& s = *sessions[row];
+            key.assign(s.ModelName());
+            key.push_back('\0');
+            key.push_back(static_cast<char>(s.ModelType()));
+            auto at = byModel.find(key);
+            if (at == byModel.end()) {
+                const QString header = SessionGroupHeader(s);
+                auto group = byHeader.constFind(header);
+                if (group == byHeader.cend()) {
+                    group = byHeader.insert(header, static_cast<uint32_t>(sizes.size()));
+                    sizes.push_back(0);
+                }
+                at = byModel.emplace(key, *group).first;
             }
+            groups.GroupOf[row] = at->second;
+            ++sizes[at->second];
         }
-        if (!group) {
-            groups.push_back({headers[row], {}});
-            group = &groups.back();
-        }
-        group->Rows.push_back(row);
     }
+    groups.Start.resize(sizes.size() + 1);
+    for (size_t g = 0; g < sizes.size(); ++g)
+        groups.Start[g + 1] = groups.Start[g] + sizes[g];
+    groups.Members.resize(sessions.size());
+    std::vector<uint32_t> next(groups.Start.begin(), groups.Start.end() - 1);
+    for (size_t row = 0; row < sessions.size(); ++row)
+        groups.Members[next[groups.GroupOf[row]]++] = static_cast<int>(row);
     return groups;
 }
 

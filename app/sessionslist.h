@@ -49,6 +49,9 @@ QString RatioText(uint16_t ratioRaw);
 QString PolesRatioText(uint8_t poles, uint16_t ratioRaw);
 // The duration, followed for a session with a clock by " [" date and time "]".
 QString SessionDurationText(const TTelemetrySession& session, int timeZoneIndex, const TClockFormat& format);
+// One cell (TSessionColumn) of the row of session number (from 1); empty for a column outside the list.
+QString SessionCellText(const TTelemetrySession& session, int number, int column, int timeZoneIndex,
+                        const TClockFormat& format);
 // The six cells of the row of session number (from 1).
 QStringList SessionRowTexts(const TTelemetrySession& session, int number, int timeZoneIndex,
                             const TClockFormat& format);
@@ -64,6 +67,15 @@ struct TSessionGroup {
     std::vector<int> Rows;  // indexes into the session list, ascending
 };
 std::vector<TSessionGroup> GroupSessions(const QStringList& headers);
+// The same for the sessions' group headers (SessionGroupHeader), in time linear in the number of sessions
+// and kept compactly: group g holds Members[Start[g]] up to Members[Start[g + 1] - 1], ascending.
+struct TSessionGroups {
+    std::vector<uint32_t> GroupOf;  // per session
+    std::vector<uint32_t> Start;    // per group, then one past the last member
+    std::vector<int> Members;
+    size_t Count() const { return Start.empty() ? 0 : Start.size() - 1; }
+};
+TSessionGroups GroupSessionsOf(const TSessionList& sessions);
 
 // The one link-quality warning to show after a build, when the model's limits are on: the first limit
 // reached of holds, frame losses, fades, then the telemetry signal problem seen by the build.

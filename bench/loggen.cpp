@@ -1,5 +1,6 @@
 #include "loggen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -294,5 +295,36 @@ std::vector<uint8_t> GenerateLog(const TLogGenOptions& options)
     std::vector<uint8_t> out;
     Generator g(options, [&](const uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); });
     g.Run();
+    return out;
+}
+
+std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models)
+{
+    static const char* names[] = {"Trainer 40", "Heli 450", "Glider 2m", "Sport Cruiser", "Park Flyer"};
+    static const uint8_t types[] = {0, 1, 2, 0, 3};
+    if (models == 0)
+        models = 1;
+    std::vector<uint8_t> out;
+    out.reserve(std::size_t{sessions} * 76);
+    for (uint32_t i = 0; i < sessions; ++i) {
+        const uint32_t model = i % models;
+        std::string name = names[model % 5];
+        if (models > 5)
+            name += " " + std::to_string(model + 1);
+        std::array<uint8_t, 32> hdr{};
+        hdr[0] = static_cast<uint8_t>(model % 5 + 1);
+        hdr[1] = types[model % 5];
+        hdr[2] = 0xB2;  // Mode B 22ms
+        hdr[4] = 10000 & 0xFF;
+        hdr[5] = 10000 >> 8;
+        std::memcpy(hdr.data() + 6, name.data(), std::min<std::size_t>(name.size(), 25));
+        const uint8_t marker[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        out.insert(out.end(), marker, marker + 4);
+        out.insert(out.end(), hdr.begin(), hdr.end());
+        for (uint32_t ts : {100u, 200u}) {
+            const Rec r = Rec(ts, 0x01).be16(0, 1110 + static_cast<long>(i % 100));
+            out.insert(out.end(), r.b.begin(), r.b.end());
+        }
+    }
     return out;
 }

@@ -18,3 +18,8 @@ struct TLogGenOptions {
 void WriteGeneratedLog(const std::string& path, const TLogGenOptions& options);
 // The same log in memory (for small logs).
 std::vector<uint8_t> GenerateLog(const TLogGenOptions& options);
+
+// A log of many short sessions, as a transmitter writes when it is switched on and off again and again:
+// each session a header and two voltage records one second apart (76 bytes), none of them empty. The
+// sessions take turns through `models` models: up to five of the generator's own, more get numbered names.
+std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models = 5);

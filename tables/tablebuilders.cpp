@@ -5,6 +5,7 @@
 #include "tables/builders.h"
 
 #include <bitset>
+#include <exception>
 
 TTableBuilders::TTableBuilders(TSensorTables& tables, IProgressDisplay& progress) : FContext(tables, progress)
 {
@@ -112,10 +113,19 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     OpenTables(true);
     struct TCleanUp {
         TTableBuilders& b;
+        bool Finished = false;
         ~TCleanUp()
         {
             b.FContext.Progress.HideProgress();
-            b.OpenTables(false);
+            if (Finished)
+                return;
+            // The build failed (memory ran out) and that failure is on its way to the caller; the tables
+            // are made browsable as far as memory allows, and a second failure here must not end the
+            // program: the first one is reported.
+            try {
+                b.OpenTables(false);
+            } catch (const std::exception&) {
+            }
         }
     } cleanUp{*this};
 
@@ -181,5 +191,7 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     }
     if (FContext.Settings.PostProcessing == ppSmooth)
         ResetTableBuilders(true);
+    OpenTables(false);
+    cleanUp.Finished = true;
     return result;
 }

@@ -462,3 +462,44 @@ TEST_F(Sessions, RefreshSessionAsksAndKeepsThePage)
     EXPECT_EQ(m.Pages().ActivePage(), VoltagePage);
     EXPECT_EQ(ShownPages(), (QStringList{"Current", "Voltage"}));
 }
+
+TEST_F(Sessions, GroupHeaderClickOrArrowKeyLeftTheSelectedSession)
+{
+    // Groups: Trainer [Fixed wing] with sessions 1 and 3 (open), Heli [Fixed wing] with session 2.
+    TfmMain& m = Open(VoltageLog({"Trainer", "Heli", "Trainer"}));
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    auto* list = Find<QTreeView>("lvSessions");
+    const QAbstractItemModel* model = list->model();
+    const QModelIndex heli = model->index(1, 0);
+    ASSERT_EQ(heli.data().toString(), QStringLiteral("Heli [Fixed wing]"));
+    list->viewport()->repaint();
+    EXPECT_TRUE(list->isFirstColumnSpanned(0, QModelIndex()) && list->isFirstColumnSpanned(1, QModelIndex()))
+        << "a header shown spans its row";
+    m.SelectSessionRow(0);
+    ASSERT_EQ(ShownPages(), QStringList{"Voltage"});
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(heli).center());
+    EXPECT_EQ(list->currentIndex(), heli) << "the click reached the header";
+    EXPECT_EQ(m.SelectedSessionRow(), 0);
+    EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
+    EXPECT_EQ(m.StatusImageIndex(), 2);
+
+    // Down from the last session of the first group lands on the second group's header.
+    m.SelectSessionRow(2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), heli);
+    EXPECT_EQ(m.SelectedSessionRow(), 2);
+    EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
+    EXPECT_TRUE(Find<QPushButton>("btExport")->isEnabled());
+
+    // Picking the session under the header does change the selection.
+    QTest::keyClick(list, Qt::Key_Right);  // opens the group
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(m.SelectedSessionRow(), 1);
+    EXPECT_EQ(m.Sessions()[1]->ModelName(), "Heli");
+    EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    m.close();
+}

@@ -1,0 +1,133 @@
+// Opens a log of many short sessions in the real main window, as the user does (the loading window, the
+// sessions list, the first paint), and prints the time and memory it takes, with the parse's share.
+//
+//   sessions_bench                      1,000,000 sessions of 5 models (about 76 MB)
+//   sessions_bench N [models]           N sessions taking turns through that many models
+//   sessions_bench path/to/x.tlm        that file instead
+//
+// Runs on the platform Qt picks (offscreen when QT_QPA_PLATFORM is not set). Settings stay in memory.
+#include "benchutil.h"
+#include "loggen.h"
+
+#include "app/mainwindow.h"
+#include "platform/memorysettingsstore.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class TSilentMessages final : public IMessageService {
+public:
+    void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    void Warning(const QString&) override {}
+    void Information(const QString& text) override { std::fprintf(stderr, "information: %s\n", qPrintable(text)); }
+    bool Question(const QString&) override { return false; }
+};
+
+class TNoDialogs final : public IFileDialogService {
+public:
+    std::optional<QString> GetOpenFileName(const TOpenDialogOptions&) override { return std::nullopt; }
+    std::optional<QString> GetSaveFileName(const TOpenDialogOptions&) override { return std::nullopt; }
+};
+
+class TNoRegistration final : public IFileTypeRegistrar {
+public:
+    void Register(bool) override {}
+};
+
+std::string ShortSessionsLog(uint32_t sessions, uint32_t models)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quorlin-bench-short-" + std::to_string(sessions) + "-" + std::to_string(models) + ".tlm"))
+                                 .string();
+    const uint64_t size = uint64_t{sessions} * 76;
+    if (!std::filesystem::exists(path) || std::filesystem::file_size(path) != size) {
+        std::printf("generating %s\n", path.c_str());
+        const std::vector<uint8_t> bytes = MakeShortSessionsLog(sessions, models);
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f)
+            throw std::runtime_error("cannot write " + path);
+    }
+    return path;
+}
+
+double Mb(uint64_t bytes) { return bytes / 1048576.0; }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    try {
+        std::string path;
+        if (argc > 1 && std::string(argv[1]).ends_with(".tlm")) {
+            path = argv[1];
+        } else {
+            const auto sessions = static_cast<uint32_t>(argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000);
+            const auto models = static_cast<uint32_t>(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 5);
+            path = ShortSessionsLog(sessions, models);
+        }
+        QApplication app(argc, argv);
+        const uint64_t baseRss = CurrentRss();
+
+        TMemorySettingsStore store;
+        TSilentMessages messages;
+        TNoDialogs dialogs;
+        TNoRegistration registrar;
+        double parseSeconds = 0;
+        uint64_t parsedRss = 0;
+        TMainServices services{store, messages, dialogs, registrar};
+        services.Parse = [&](const std::string& name, TSessionList* sessions, const TParseOptions& options,
+                             IParseProgress* progress) {
+            TStopwatch sw;
+            TParseResult r = ParseLogFile(name, sessions, options, progress);
+            parseSeconds = sw.Seconds();
+            parsedRss = CurrentRss();
+            return r;
+        };
+        TfmMain window(services, {});
+        window.Settings().DoNotAsk = true;
+        window.resize(1200, 800);
+        window.show();
+        QApplication::processEvents();
+
+        TStopwatch total;
+        window.OpenFile(QString::fromStdString(path));
+        const double opened = total.Seconds();
+        const uint64_t filledRss = CurrentRss();
+        // The list lays out its rows and paints.
+        window.findChild<QTreeView*>(QStringLiteral("lvSessions"))->repaint();
+        QApplication::processEvents();
+        const double painted = total.Seconds();
+
+        TStopwatch select;
+        window.SelectSessionRow(window.SessionRowCount() - 1);
+        QApplication::processEvents();
+        const double selected = select.Seconds();
+
+        std::printf("file: %s (%llu bytes, %d sessions listed)\n", path.c_str(),
+                    static_cast<unsigned long long>(std::filesystem::file_size(path)), window.SessionRowCount());
+        std::printf("open to list painted: %.3f s (parse %.3f s; loading window's 100 ms start delay; list filled "
+                    "and painted %.3f s)\n",
+                    painted, parseSeconds, painted - parseSeconds - 0.1);
+        std::printf("  of which filling the list: %.3f s, first paint: %.3f s\n", opened - parseSeconds - 0.1,
+                    painted - opened);
+        std::printf("selecting the last session: %.3f s\n", selected);
+        std::printf("memory: peak RSS %.0f MB; RSS before %.0f MB, after the parse %.0f MB, with the list %.0f MB "
+                    "(the list %.1f MB)\n",
+                    Mb(PeakRss()), Mb(baseRss), Mb(parsedRss), Mb(filledRss), (static_cast<double>(filledRss) - static_cast<double>(parsedRss)) / 1048576.0);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
