@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quorlin needs to build, test and run, when they are missing.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libgtest-dev googletest libbenchmark-dev clang libclang-rt-dev
+pkgs=(cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev
       # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
       shared-mime-info desktop-file-utils hicolor-icon-theme)

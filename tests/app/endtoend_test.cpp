@@ -3,7 +3,7 @@
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "apptestutil.h"
-#include "bench/loggen.h"
+#include "loggen/loggen.h"
 
 #include <QHeaderView>
 #include <QTabWidget>
