@@ -75,6 +75,8 @@ TEST(SensorListModel, GpsAlarmColoursWholeRows)
     };
     row(0, 50);
     row(10, 150.5f);
+    // The rule reads the distance field, whatever the columns are captioned.
+    gps.FieldByName("Distance").Caption = "Range";
     TSensorListModel model(gps);
     model.SetColumns(DefaultColumns(gps));
     model.SetRowCount(gps.RecordCount());
