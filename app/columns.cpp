@@ -155,17 +155,6 @@ void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units)
     SetRuleCaptions(tables, {.Length = units}, {crImperial});
 }
 
-void UpdateStandardCaptions(TSensorTables& tables, bool aPercent, bool bPercent)
-{
-    SetRuleCaptions(tables, {.StandardAPercent = aPercent, .StandardBPercent = bPercent},
-                    {crStandardAPercent, crStandardBPercent});
-}
-
-void UpdateRxCaptions(TSensorTables& tables, bool lemonRx)
-{
-    SetRuleCaptions(tables, {.LemonRx = lemonRx}, {crLemonRx});
-}
-
 std::vector<int> UpdateSmartBattColumns(TSensorTables& tables, const TSmartBatteryInfos& batteries)
 {
     std::vector<int> changed;

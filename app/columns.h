@@ -1,6 +1,7 @@
 // The columns of the sensor lists: which fields are visible, what captions they carry (stored defaults,
 // per-model settings, unit and receiver captions, smart-battery cells) and how wide their columns are.
-// Captions and visibility live in the table fields; this works on them and on the settings store.
+// Captions and visibility live in the table fields; this works on them and on the settings store. Which
+// captions follow the units and the receiver is data in tables/fieldcaptions.
 // No widgets.
 #pragma once
 
@@ -56,12 +57,10 @@ TCaptionChoice CaptionChoice(TTempUnits temp, TLengthUnits length, const TFillRe
 void ApplyCaptions(TTable& table, const TCaptionChoice& choice,
                    std::span<const std::optional<std::string>> stored = {});
 
-// Only the captions of one kind of rule, on every table: the unit captions (at start-up and when the
-// units change) and the receiver captions.
+// Only the unit captions, on every table: at start-up and when the units change, before a session is
+// shown again.
 void UpdateTempCaptions(TSensorTables& tables, TTempUnits units);
 void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units);
-void UpdateStandardCaptions(TSensorTables& tables, bool aPercent, bool bPercent);
-void UpdateRxCaptions(TSensorTables& tables, bool lemonRx);
 
 // The smart-battery cell fields (from Cell1, the seventh field): for every battery of the session with an
 // identity, the first `Cells` cell fields are shown and the others hidden and marked absent ("-" mask).
