@@ -134,8 +134,7 @@ TCaptionChoice CaptionChoice(TTempUnits temp, TLengthUnits length, const TFillRe
     return {temp, length, flags.StandardAPercent, flags.StandardBPercent, flags.LemonRx};
 }
 
-void ApplyCaptions(TTable& table, const TCaptionChoice& choice,
-                   std::span<const std::optional<std::string>> stored)
+void ApplyCaptions(TTable& table, const TCaptionChoice& choice, std::span<const std::optional<std::string>> stored)
 {
     for (int i = 1; i < table.FieldCount(); ++i) {
         TField& f = table.Fields(i);

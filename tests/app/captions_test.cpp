@@ -57,7 +57,7 @@ const TExpectedUnitCaption ExpectedLength[] = {
 struct TExpectedReceiverCaption {
     const char* Table;
     const char* Field;
-    bool TFillResult::* Flag;
+    bool TFillResult::*Flag;
     const char* Raised;
     const char* NotRaised;
 };
@@ -137,8 +137,7 @@ const TUnitCase UnitCases[] = {
 };
 
 const TFillResult FlagCases[] = {
-    {false, false, false}, {true, false, false}, {false, true, false},
-    {false, false, true},  {true, true, true},
+    {false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true},
 };
 
 class Captions : public ::testing::Test {

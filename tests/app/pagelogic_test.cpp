@@ -84,12 +84,20 @@ TEST(ListColours, ReceiverLimits)
         bool aPercent;
         std::optional<uint16_t> limit;
     } cases[] = {
-        {"A", false, 10},         {"B", false, 11},     {"R", false, 12},       {"L", false, 13},
-        {"FrameLoss", false, 20}, {"Holds", false, 1},  {"Volt", false, {}},
+        {"A", false, 10},
+        {"B", false, 11},
+        {"R", false, 12},
+        {"L", false, 13},
+        {"FrameLoss", false, 20},
+        {"Holds", false, 1},
+        {"Volt", false, {}},
         // A receiver that gives A in percent: A has no limit, the others keep theirs.
-        {"A", true, {}},          {"B", true, 11},      {"Holds", true, 1},
+        {"A", true, {}},
+        {"B", true, 11},
+        {"Holds", true, 1},
         // Captions are no field names.
-        {"Frame Loss", false, {}}, {"RSSI (%)", false, {}},
+        {"Frame Loss", false, {}},
+        {"RSSI (%)", false, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RxColumnLimit(c.field, limits, c.aPercent), c.limit) << c.field << " " << c.aPercent;
