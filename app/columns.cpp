@@ -5,52 +5,20 @@
 #include "tables/valuetext.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
-struct TUnitCaption {
-    const char* Table;
-    const char* Field;
-    const char* First;   // Celsius, metric
-    const char* Second;  // Fahrenheit, imperial
-};
-
-constexpr TUnitCaption TempCaptions[] = {
-    {"vtESC", "BECTemp", "BEC Temp (C)", "BEC Temp (F)"},
-    {"vtESC", "FETTemp", "FET Temp (C)", "FET Temp (F)"},
-    {"vtFlightPack", "TemperatureA", "Temperature A (C)", "Temperature A (F)"},
-    {"vtFlightPack", "TemperatureB", "Temperature B (C)", "Temperature B (F)"},
-    {"vtStandard", "Temperature", "Temperature (C)", "Temperature (F)"},
-    {"vtLipomon", "Temp", "Temperature (C)", "Temperature (F)"},
-    {"vtTurbine", "Temperature", "Temperature (C)", "Temperature (F)"},
-    {"vtFuel", "TempA", "Temperature A (C)", "Temperature A (F)"},
-    {"vtFuel", "TempB", "Temperature B (C)", "Temperature B (F)"},
-};
-
-constexpr TUnitCaption LengthCaptions[] = {
-    {"vtAirSpeed", "Airspeed", "Airspeed (km/h)", "Airspeed (MPH)"},
-    {"vtAirSpeed", "MaxAirspeed", "Max Airspeed (km/h)", "Max Airspeed (MPH)"},
-    {"vtAlt", "Alt", "Altitude (m)", "Altitude (ft)"},
-    {"vtAlt", "MaxAltitude", "Max Altitude (m)", "Max Altitude (ft)"},
-    {"vtVario", "Alt", "Altitude (m)", "Altitude (ft)"},
-    {"vtVario", "Climb", "Climb Rate (m/s)", "Climb Rate (ft/s)"},
-    {"vtGPS", "Speed", "Speed (km/h)", "Speed (MPH)"},
-    {"vtGPS", "Alt", "Altitude (m)", "Altitude (ft)"},
-    {"vtGPS", "Distance", "Distance (m)", "Distance (ft)"},
-};
-
-void SetCaption(TSensorTables& tables, std::string_view table, std::string_view field, std::string caption)
+// Sets the captions of the fields that follow one of `rules`, as `choice` raises them.
+void SetRuleCaptions(TSensorTables& tables, const TCaptionChoice& choice, std::initializer_list<TCaptionRule> rules)
 {
-    if (TTable* t = tables.Find(table))
-        if (TField* f = t->FindField(field))
-            f->Caption = std::move(caption);
-}
-
-template <size_t N>
-void SetUnitCaptions(TSensorTables& tables, const TUnitCaption (&list)[N], bool second)
-{
-    for (const TUnitCaption& c : list)
-        SetCaption(tables, c.Table, c.Field, second ? c.Second : c.First);
+    for (const TRuleCaptions& c : RuleCaptions()) {
+        if (std::find(rules.begin(), rules.end(), c.Rule) == rules.end())
+            continue;
+        if (TTable* t = tables.Find(c.Table))
+            if (TField* f = t->FindField(c.Field))
+                f->Caption = choice.Raised(c.Rule) ? c.On : c.Off;
+    }
 }
 
 std::string KeyBelowSettings(std::string_view a, std::string_view b = {}, std::string_view c = {})
@@ -161,29 +129,29 @@ void SaveColumnWidths(TSettingsStore& store, std::string_view listName, bool def
         store.WriteInteger(c.Field->FieldName(), c.Width);
 }
 
+TCaptionChoice CaptionChoice(TTempUnits temp, TLengthUnits length, const TFillResult& flags)
+{
+    return {temp, length, flags.StandardAPercent, flags.StandardBPercent, flags.LemonRx};
+}
+
+void ApplyCaptions(TTable& table, const TCaptionChoice& choice, std::span<const std::optional<std::string>> stored)
+{
+    for (int i = 1; i < table.FieldCount(); ++i) {
+        TField& f = table.Fields(i);
+        const auto at = static_cast<size_t>(i);
+        const std::string_view own = at < stored.size() && stored[at] ? std::string_view(*stored[at]) : f.Caption;
+        f.Caption = std::string(ResolveCaption(table.Name(), f.FieldName(), choice, own));
+    }
+}
+
 void UpdateTempCaptions(TSensorTables& tables, TTempUnits units)
 {
-    const bool f = units != tuCelcius;
-    SetUnitCaptions(tables, TempCaptions, f);
-    for (int n = 1; n <= 9; ++n)
-        SetCaption(tables, "vtMultiCylinder", "Cylinder" + std::to_string(n),
-                   "Cylinder " + std::to_string(n) + (f ? " (F)" : " (C)"));
+    SetRuleCaptions(tables, {.Temp = units}, {crFahrenheit});
 }
 
 void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units)
 {
-    SetUnitCaptions(tables, LengthCaptions, units != luMetric);
-}
-
-void UpdateStandardCaptions(TSensorTables& tables, bool aPercent, bool bPercent)
-{
-    SetCaption(tables, "vtStandard", "A", aPercent ? "RSSI (%)" : "A level (dBm)");
-    SetCaption(tables, "vtStandard", "B", bPercent ? "RSSI (%)" : "B level (dBm)");
-}
-
-void UpdateRxCaptions(TSensorTables& tables, bool lemonRx)
-{
-    SetCaption(tables, "vtRX", "A", lemonRx ? "RSSI (%)" : "A");
+    SetRuleCaptions(tables, {.Length = units}, {crImperial});
 }
 
 std::vector<int> UpdateSmartBattColumns(TSensorTables& tables, const TSmartBatteryInfos& batteries)
@@ -209,56 +177,51 @@ std::vector<int> UpdateSmartBattColumns(TSensorTables& tables, const TSmartBatte
 void TFieldSettings::WriteDefaultCaptions()
 {
     for (const auto& t : FTables.All()) {
+        const TSensorTableDef* def = FindSensorTableDef(t->Name());
         TKeyScope key(FStore, DefaultFieldsKey(t->Name()), true);
-        if (!key.Open())
+        if (!def || !key.Open())
             continue;
-        for (int i = 1; i < t->FieldCount(); ++i)
-            FStore.WriteString(t->Fields(i).FieldName(), t->Fields(i).DisplayLabel());
+        for (const TTableFieldDef& f : def->Fields)
+            FStore.WriteString(f.Name, DesignCaption(f));
     }
 }
 
-void TFieldSettings::LoadDefaultFieldNames(TTable& table, TTempUnits temp, TLengthUnits length)
+std::vector<std::optional<std::string>> TFieldSettings::LoadStoredFields(TTable& table, std::string_view modelName)
 {
+    std::vector<std::optional<std::string>> captions(static_cast<size_t>(table.FieldCount()));
     {
         TKeyScope key(FStore, DefaultFieldsKey(table.Name()), false);
         if (key.Open()) {
             for (int i = 1; i < table.FieldCount(); ++i) {
                 TField& f = table.Fields(i);
-                if (std::optional<std::string> caption = FStore.ReadString(f.FieldName()))
-                    f.Caption = *caption;
+                captions[static_cast<size_t>(i)] = FStore.ReadString(f.FieldName());
                 f.Visible = true;
             }
         }
     }
-    UpdateTempCaptions(FTables, temp);
-    UpdateLengthCaptions(FTables, length);
+    TKeyScope key(FStore, ModelFieldsKey(modelName, table.Name()), false);
+    if (key.Open()) {
+        for (int i = 1; i < table.FieldCount(); ++i) {
+            TField& f = table.Fields(i);
+            f.Visible = FStore.ReadBool(f.FieldName()).value_or(true);
+            if (std::optional<std::string> caption = FStore.ReadString(f.FieldName() + "_DisplayName"))
+                captions[static_cast<size_t>(i)] = std::move(caption);
+        }
+    }
+    return captions;
 }
 
 std::vector<int> TFieldSettings::LoadModelFields(const TTelemetrySession& session, const TFillResult& flags,
                                                  bool noStore, TTempUnits temp, TLengthUnits length)
 {
-    if (!noStore) {
-        for (const auto& t : FTables.All()) {
-            LoadDefaultFieldNames(*t, temp, length);
-            TKeyScope key(FStore, ModelFieldsKey(session.ModelName(), t->Name()), false);
-            if (!key.Open())
-                continue;
-            for (int i = 1; i < t->FieldCount(); ++i) {
-                TField& f = t->Fields(i);
-                f.Visible = FStore.ReadBool(f.FieldName()).value_or(true);
-                if (std::optional<std::string> caption = FStore.ReadString(f.FieldName() + "_DisplayName"))
-                    f.Caption = *caption;
-            }
-        }
+    const TCaptionChoice choice = CaptionChoice(temp, length, flags);
+    for (const auto& t : FTables.All()) {
+        if (noStore)
+            ApplyCaptions(*t, choice);
+        else
+            ApplyCaptions(*t, choice, LoadStoredFields(*t, session.ModelName()));
     }
-    UpdateStandardCaptions(FTables, flags.StandardAPercent, flags.StandardBPercent);
-    UpdateRxCaptions(FTables, flags.LemonRx);
-    std::vector<int> changed = UpdateSmartBattColumns(FTables, session.SmartBatts());
-    if (!noStore) {
-        UpdateTempCaptions(FTables, temp);
-        UpdateLengthCaptions(FTables, length);
-    }
-    return changed;
+    return UpdateSmartBattColumns(FTables, session.SmartBatts());
 }
 
 void TFieldSettings::SaveModelFields(std::string_view modelName, bool noStore)

@@ -1,14 +1,18 @@
 // The columns of the sensor lists: which fields are visible, what captions they carry (stored defaults,
 // per-model settings, unit and receiver captions, smart-battery cells) and how wide their columns are.
-// Captions and visibility live in the table fields; this works on them and on the settings store.
+// Captions and visibility live in the table fields; this works on them and on the settings store. Which
+// captions follow the units and the receiver is data in tables/fieldcaptions.
 // No widgets.
 #pragma once
 
 #include "core/session.h"
 #include "platform/settingsstore.h"
+#include "tables/fieldcaptions.h"
 #include "tables/sensortables.h"
 #include "tables/tablebuilders.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +49,18 @@ void LoadColumnWidths(TSettingsStore& store, std::string_view listName, bool def
 void SaveColumnWidths(TSettingsStore& store, std::string_view listName, bool defaultSet,
                       const std::vector<TListColumn>& columns);
 
-// Unit captions: Fahrenheit or imperial captions for any unit other than the first.
+// The units and receiver flags that decide the rule captions of a build.
+TCaptionChoice CaptionChoice(TTempUnits temp, TLengthUnits length, const TFillResult& flags);
+// Sets every field's caption (after the time field) once, by ResolveCaption: a field that follows a
+// unit or receiver rule takes the rule's caption; any other takes its stored caption (`stored`, by field
+// index; none: it keeps what it shows).
+void ApplyCaptions(TTable& table, const TCaptionChoice& choice,
+                   std::span<const std::optional<std::string>> stored = {});
+
+// Only the unit captions, on every table: at start-up and when the units change, before a session is
+// shown again.
 void UpdateTempCaptions(TSensorTables& tables, TTempUnits units);
 void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units);
-// Receiver captions: "RSSI (%)" on the standard A and B and the receiver A when the build raised the flags.
-void UpdateStandardCaptions(TSensorTables& tables, bool aPercent, bool bPercent);
-void UpdateRxCaptions(TSensorTables& tables, bool lemonRx);
 
 // The smart-battery cell fields (from Cell1, the seventh field): for every battery of the session with an
 // identity, the first `Cells` cell fields are shown and the others hidden and marked absent ("-" mask).
@@ -63,20 +73,23 @@ class TFieldSettings {
 public:
     TFieldSettings(TSettingsStore& store, TSensorTables& tables) : FStore(store), FTables(tables) {}
 
-    // Writes every field's current caption (after the time field) as its default caption; done at every
-    // start, before any caption changes, storage off or not.
+    // Writes every field's definition caption (after the time field) as its default caption; done at
+    // every start, storage off or not.
     void WriteDefaultCaptions();
-    // The stored default captions of one table and all its fields visible, then the unit captions.
-    void LoadDefaultFieldNames(TTable& table, TTempUnits temp, TLengthUnits length);
-    // After a build: with storage on every table's default captions and the model's stored visibility and
-    // captions; then (storage off too) the receiver captions, the smart-battery cells and (storage on) the
-    // unit captions. Answers the smart-battery tables whose cells changed.
+    // After a build, each table once: with storage on its default captions and the model's stored
+    // visibility and captions (all fields visible where nothing is stored); then every caption resolved
+    // (unit and receiver rules win over stored captions; with storage off the others stay as they are),
+    // and the smart-battery cells. Answers the smart-battery tables whose cells changed.
     std::vector<int> LoadModelFields(const TTelemetrySession& session, const TFillResult& flags, bool noStore,
                                      TTempUnits temp, TLengthUnits length);
     // Every field's visibility and caption under the model's key; nothing with storage off.
     void SaveModelFields(std::string_view modelName, bool noStore);
 
 private:
+    // One table's stored visibility (set on its fields) and captions, by field index: the model's
+    // caption, else the default caption, else none.
+    std::vector<std::optional<std::string>> LoadStoredFields(TTable& table, std::string_view modelName);
+
     TSettingsStore& FStore;
     TSensorTables& FTables;
 };

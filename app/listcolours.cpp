@@ -19,21 +19,21 @@ std::optional<double> GpsAlarmDistance(const TGPSSettings& settings, TLengthUnit
     return units == luImperial ? settings.Distance * 3.28084 : static_cast<double>(settings.Distance);
 }
 
-std::optional<uint16_t> RxColumnLimit(std::string_view caption, const TRxWarnings& limits)
+std::optional<uint16_t> RxColumnLimit(std::string_view fieldName, const TRxWarnings& limits, bool aPercent)
 {
     if (!limits.Use)
         return std::nullopt;
-    if (caption == "A")
-        return limits.A;
-    if (caption == "B")
+    if (fieldName == "A")
+        return aPercent ? std::nullopt : std::optional<uint16_t>(limits.A);
+    if (fieldName == "B")
         return limits.B;
-    if (caption == "R")
+    if (fieldName == "R")
         return limits.R;
-    if (caption == "L")
+    if (fieldName == "L")
         return limits.L;
-    if (caption == "Frame Loss")
+    if (fieldName == "FrameLoss")
         return limits.Frames;
-    if (caption == "Holds")
+    if (fieldName == "Holds")
         return limits.Holds;
     return std::nullopt;
 }

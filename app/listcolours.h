@@ -28,10 +28,11 @@ inline bool GpsRowAlarm(std::optional<double> alarmDistance, float distance)
     return alarmDistance && distance > *alarmDistance;
 }
 
-// The limit of a receiver column by its caption ("A", "B", "R", "L", "Frame Loss", "Holds"); none for any
-// other caption and when the limits are off. A cell is red when its value (unsigned 32-bit; Null reads 0)
+// The limit of a receiver field by its name ("A", "B", "R", "L", "FrameLoss", "Holds"), whatever its
+// column is captioned; none for any other field, when the limits are off, and for A when the receiver
+// gives A as a signal strength in percent. A cell is red when its value (unsigned 32-bit; Null reads 0)
 // is at or above the limit.
-std::optional<uint16_t> RxColumnLimit(std::string_view caption, const TRxWarnings& limits);
+std::optional<uint16_t> RxColumnLimit(std::string_view fieldName, const TRxWarnings& limits, bool aPercent);
 inline bool RxCellAlarm(std::optional<uint16_t> limit, uint32_t value) { return limit && value >= *limit; }
 
 enum class TCellColour : uint8_t { Black, White, Red };

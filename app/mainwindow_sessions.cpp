@@ -245,7 +245,7 @@ void TfmMain::ShowSession(int row)
         FFieldSettings->LoadModelFields(session, flags, FSettings.NoStore, FSettings.TempUnits, FSettings.LengthUnits);
     for (int b : batteries)
         FPages->RebuildColumns(b == 0 ? SmartBatt1Page : SmartBatt2Page, false);
-    if (FPages->RefreshTabs(context.GapPages, &session) > 0)
+    if (FPages->RefreshTabs(context.GapPages, &session, flags) > 0)
         EnableDataControls(true);
     FPages->LoadPagesVisibility(session);
 

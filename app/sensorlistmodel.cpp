@@ -92,7 +92,7 @@ void TSensorListModel::UpdateColumnLimits()
     if (!FRules.RxRule)
         return;
     for (size_t i = 1; i < FColumns.size(); ++i)
-        FColumnLimits[i] = RxColumnLimit(FColumns[i].Caption, FRules.Limits);
+        FColumnLimits[i] = RxColumnLimit(FColumns[i].Field->FieldName(), FRules.Limits, FRules.RxAPercent);
 }
 
 bool TSensorListModel::ValidCell(int row, int column) const

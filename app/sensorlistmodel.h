@@ -19,9 +19,11 @@ struct TListColourRules {
     // GPS list: value cells red beyond the alarm distance.
     bool GpsRule = false;
     std::optional<double> AlarmDistance;
-    // Receiver list with its limits on: cells red at or above the limit of their column's caption.
+    // Receiver list with its limits on: cells red at or above the limit of their column's field (none
+    // for A when the receiver gives it in percent).
     bool RxRule = false;
     TRxWarnings Limits{};
+    bool RxAPercent = false;
 };
 
 class TSensorListModel final : public QAbstractTableModel {

@@ -212,7 +212,8 @@ void TSensorPages::ShowTableRows()
         p.Model->SetRowCount(p.Table->RecordCount());
 }
 
-int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session)
+int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session,
+                              const TFillResult& flags)
 {
     const bool gapColours = GapColoursOn(FSettings.PostProcessing, FSettings.TimeGap);
     FPageControl->setUpdatesEnabled(false);
@@ -238,6 +239,7 @@ int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetry
         } else if (p.Index == RXPage) {
             rules.RxRule = FSettings.Warnings.Use;
             rules.Limits = FSettings.Warnings;
+            rules.RxAPercent = flags.LemonRx;
         }
         p.Model->SetColourRules(rules);
     }

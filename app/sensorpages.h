@@ -63,8 +63,9 @@ public:
     void ShowTableRows();
     // Shows the pages whose tables have rows, with rebuilt columns, sorted by time ascending, the
     // time-gap mark on the captions of `gapPages` (page indexes) where it applies, and their colour
-    // rules (the session's GPS alarm). Answers the number of pages shown.
-    int RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session);
+    // rules (the session's GPS alarm, the receiver's A in percent by the build's flags). Answers the
+    // number of pages shown.
+    int RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session, const TFillResult& flags);
     // A list's columns from its table's visible fields, with the stored (or default-set) widths.
     void RebuildColumns(int page, bool defaultSet);
     // The narrowest a column may be by default: its caption with room for the sort arrow, and the

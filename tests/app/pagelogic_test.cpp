@@ -80,15 +80,30 @@ TEST(ListColours, ReceiverLimits)
 {
     const TRxWarnings limits{10, 11, 12, 13, 500, 20, 1, true};
     struct Case {
-        const char* caption;
+        const char* field;
+        bool aPercent;
         std::optional<uint16_t> limit;
-    } cases[] = {{"A", 10},        {"B", 11},          {"R", 12},       {"L", 13},
-                 {"Frame Loss", 20}, {"Holds", 1},      {"RSSI (%)", {}}, {"Voltage (V)", {}}};
+    } cases[] = {
+        {"A", false, 10},
+        {"B", false, 11},
+        {"R", false, 12},
+        {"L", false, 13},
+        {"FrameLoss", false, 20},
+        {"Holds", false, 1},
+        {"Volt", false, {}},
+        // A receiver that gives A in percent: A has no limit, the others keep theirs.
+        {"A", true, {}},
+        {"B", true, 11},
+        {"Holds", true, 1},
+        // Captions are no field names.
+        {"Frame Loss", false, {}},
+        {"RSSI (%)", false, {}},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(RxColumnLimit(c.caption, limits), c.limit) << c.caption;
+        EXPECT_EQ(RxColumnLimit(c.field, limits, c.aPercent), c.limit) << c.field << " " << c.aPercent;
     TRxWarnings off = limits;
     off.Use = false;
-    EXPECT_FALSE(RxColumnLimit("Holds", off));
+    EXPECT_FALSE(RxColumnLimit("Holds", off, false));
     EXPECT_TRUE(RxCellAlarm(1, 1));
     EXPECT_FALSE(RxCellAlarm(2, 1));
     EXPECT_TRUE(RxCellAlarm(0, 0)) << "a limit of 0 always fires";

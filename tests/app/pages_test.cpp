@@ -149,6 +149,54 @@ TEST_F(Pages, ReceiverCellsAtTheirLimits)
     EXPECT_EQ(model.CellColours(1, 0).Text, TCellColour::Black);
 }
 
+// The receiver limits follow the fields: a column the model captions otherwise keeps its colours, and
+// A in percent from a Lemon receiver is never measured against the fade limit.
+TEST_F(Pages, ReceiverColoursFollowTheFieldsNotTheirCaptions)
+{
+    for (auto [name, value] : {std::pair{"Use", 1}, {"Holds", 1}, {"Frames", 2}, {"A", 5}})
+        Put(ModelKeyPath("Mono", "Warnings"), name, value);
+    TlmWriter w;
+    Begin(w, "Mono");
+    Rx(w, 100, {0, 0, 0, 0, 0, 0});
+    Rx(w, 110, {9, 0, 0, 0, 3, 1});
+    // A Lemon receiver: A is a percentage, the other counters carry the filler.
+    Begin(w, "Mono");
+    Rx(w, 100, {50, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000});
+    Rx(w, 110, {60, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000});
+    // The model's own captions for two receiver columns.
+    ASSERT_TRUE(Services.Store.OpenKey(ModelFieldsKey("Mono", "vtRX"), true));
+    Services.Store.WriteString("Holds_DisplayName", "Drops");
+    Services.Store.WriteString("FrameLoss_DisplayName", "Lost frames");
+    Services.Store.CloseKey();
+    TfmMain& m = Open(w);
+    Services.Messages.Answers = {};
+    const TSensorListModel& model = *Page(RXPage).Model;
+    auto column = [&](const char* caption) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.headerData(c, Qt::Horizontal).toString() == QLatin1String(caption))
+                return c;
+        return -1;
+    };
+
+    m.SelectSessionRow(0);
+    const int drops = column("Drops");
+    const int lost = column("Lost frames");
+    const int a = column("A");
+    ASSERT_TRUE(drops > 0 && lost > 0 && a > 0);
+    EXPECT_EQ(column("Holds"), -1);
+    EXPECT_EQ(model.CellColours(1, drops).Text, TCellColour::Red);
+    EXPECT_EQ(model.CellColours(1, lost).Text, TCellColour::Red);
+    EXPECT_EQ(model.CellColours(1, a).Text, TCellColour::Red);
+    EXPECT_EQ(model.CellColours(0, drops).Text, TCellColour::Black);
+
+    m.SelectSessionRow(1);
+    const int rssi = column("RSSI (%)");
+    ASSERT_GT(rssi, 0);
+    EXPECT_EQ(column("A"), -1);
+    EXPECT_EQ(model.CellText(1, rssi), QStringLiteral("60"));
+    EXPECT_EQ(model.CellColours(1, rssi).Text, TCellColour::Black) << "a percentage is no fade count";
+}
+
 // An alarm cell on a row after a time gap was drawn red on red.
 TEST_F(Pages, AlarmCellOnAGapRowIsWhiteBold)
 {

@@ -26,7 +26,7 @@ TEST(SensorListModel, ColumnsWithTheSameCaptionShowTheirOwnFields)
     TTable& standard = t.Open("vtStandard");
     // Timestamp, RPM, Temperature, Voltage, A, B, ...
     standard.AppendRecord({100, 1000.0f, 20.0f, 12.0f, 55, 66});
-    UpdateStandardCaptions(t.All, true, true);
+    ApplyCaptions(standard, {.StandardAPercent = true, .StandardBPercent = true});
     TSensorListModel model(standard);
     model.SetColumns(DefaultColumns(standard));
     model.SetRowCount(standard.RecordCount());
@@ -75,6 +75,8 @@ TEST(SensorListModel, GpsAlarmColoursWholeRows)
     };
     row(0, 50);
     row(10, 150.5f);
+    // The rule reads the distance field, whatever the columns are captioned.
+    gps.FieldByName("Distance").Caption = "Range";
     TSensorListModel model(gps);
     model.SetColumns(DefaultColumns(gps));
     model.SetRowCount(gps.RecordCount());
