@@ -7,6 +7,7 @@
 #include "app/sessionsmodel.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
+#include "app/unhandlederror.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -243,10 +244,11 @@ void TfmMain::FormCreate(const QStringList& arguments)
 
     if (!commandLine.FileName.isEmpty()) {
         FOpeningFile = true;
+        // Whatever goes wrong while the file opens ends in an error box; start-up goes on.
         try {
             OpenFile(commandLine.FileName);
-        } catch (const std::exception& e) {
-            FMessages.Error(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ReportUnhandledError(FMessages, std::current_exception());
         }
         FreeSplash();
     } else {
