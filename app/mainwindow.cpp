@@ -151,7 +151,8 @@ void TfmMain::BuildLayout()
     lvSessions->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PageControl = Named(new QTabWidget(central), "PageControl");
-    FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, [this] { return SelectedSession(); }, this);
+    FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
+                              [this] { return SelectedSession(); }, this);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
