@@ -40,6 +40,21 @@ void WriteKeyDefault(TSettingsStore& store, std::string_view key, std::string_vi
         store.WriteString("", value);
 }
 
+namespace {
+
+// The key of the global values: the settings key itself, or a key below it.
+std::string GlobalKeyPath()
+{
+    std::string path(SettingsKey);
+    if (!GlobalSettings.Key.empty()) {
+        path += '\\';
+        path += GlobalSettings.Key;
+    }
+    return path;
+}
+
+}  // namespace
+
 TAppSettings::TAppSettings()
 {
     NoStore = NoStoreValue.Default != 0;
@@ -57,7 +72,7 @@ void TAppSettings::LoadSettings(TSettingsStore& store, bool reset)
         if (store.KeyExists(SettingsKey))
             store.DeleteKey(SettingsKey);
         if (NoStore) {
-            TKeyScope scope(store, SettingsKey, true);
+            TKeyScope scope(store, GlobalKeyPath(), true);
             if (scope.Open())
                 WriteValue(store, *this, NoStoreValue);
         }
@@ -65,7 +80,7 @@ void TAppSettings::LoadSettings(TSettingsStore& store, bool reset)
     }
     if (NoStore)
         return;
-    TKeyScope scope(store, SettingsKey, false);
+    TKeyScope scope(store, GlobalKeyPath(), false);
     if (!scope.Open())
         return;
     ReadValue(store, *this, NoStoreValue);
@@ -78,7 +93,7 @@ void TAppSettings::SaveSettings(TSettingsStore& store) const
 {
     if (NoStore)
         return;
-    TKeyScope scope(store, SettingsKey, true);
+    TKeyScope scope(store, GlobalKeyPath(), true);
     if (!scope.Open())
         return;
     WriteValues(store, *this, GlobalSettings.Values);
