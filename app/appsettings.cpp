@@ -2,53 +2,7 @@
 
 #include "app/pagedefs.h"
 
-#include <optional>
 #include <vector>
-
-namespace {
-
-// An integer within [lo, hi]; std::nullopt when missing, of another kind or out of range.
-std::optional<int32_t> ReadInRange(const TSettingsStore& store, std::string_view name, int32_t lo, int32_t hi)
-{
-    std::optional<int32_t> v = store.ReadInteger(name);
-    if (!v || *v < lo || *v > hi)
-        return std::nullopt;
-    return v;
-}
-
-template <class TEnum>
-void ReadEnum(const TSettingsStore& store, std::string_view name, int32_t count, TEnum& field, TEnum def)
-{
-    if (!store.ValueExists(name))
-        return;
-    std::optional<int32_t> v = ReadInRange(store, name, 0, count - 1);
-    field = v ? static_cast<TEnum>(*v) : def;
-}
-
-void ReadByte(const TSettingsStore& store, std::string_view name, int32_t lo, int32_t hi, uint8_t& field, uint8_t def)
-{
-    if (!store.ValueExists(name))
-        return;
-    std::optional<int32_t> v = ReadInRange(store, name, lo, hi);
-    field = v ? static_cast<uint8_t>(*v) : def;
-}
-
-void ReadWord(const TSettingsStore& store, std::string_view name, uint16_t& field, uint16_t def)
-{
-    if (!store.ValueExists(name))
-        return;
-    std::optional<int32_t> v = ReadInRange(store, name, 0, 0xFFFF);
-    field = v ? static_cast<uint16_t>(*v) : def;
-}
-
-void ReadBool(const TSettingsStore& store, std::string_view name, bool& field, bool def)
-{
-    if (!store.ValueExists(name))
-        return;
-    field = store.ReadBool(name).value_or(def);
-}
-
-}  // namespace
 
 std::span<const std::string_view> FixedKeyNames()
 {
@@ -86,23 +40,30 @@ void WriteKeyDefault(TSettingsStore& store, std::string_view key, std::string_vi
         store.WriteString("", value);
 }
 
+namespace {
+
+// The key of the global values: the settings key itself, or a key below it.
+std::string GlobalKeyPath()
+{
+    std::string path(SettingsKey);
+    if (!GlobalSettings.Key.empty()) {
+        path += '\\';
+        path += GlobalSettings.Key;
+    }
+    return path;
+}
+
+}  // namespace
+
+TAppSettings::TAppSettings()
+{
+    NoStore = NoStoreValue.Default != 0;
+    SetDefaultSettings();
+}
+
 void TAppSettings::SetDefaultSettings()
 {
-    const TAppSettings d;
-    TempUnits = d.TempUnits;
-    LengthUnits = d.LengthUnits;
-    PostProcessing = d.PostProcessing;
-    Apperture = d.Apperture;
-    UseNewParser = d.UseNewParser;
-    DoNotAsk = d.DoNotAsk;
-    FixNameReading = d.FixNameReading;
-    EnableRxFiltering = d.EnableRxFiltering;
-    UseMenuForColumns = d.UseMenuForColumns;
-    TimeZoneIndex = d.TimeZoneIndex;
-    AltZeroProcessing = d.AltZeroProcessing;
-    GpsAltZeroProcessing = d.GpsAltZeroProcessing;
-    VarioAltZeroProcessing = d.VarioAltZeroProcessing;
-    MixGraph = d.MixGraph;
+    SetDefaults(*this, GlobalSettings.Values);
 }
 
 void TAppSettings::LoadSettings(TSettingsStore& store, bool reset)
@@ -111,127 +72,87 @@ void TAppSettings::LoadSettings(TSettingsStore& store, bool reset)
         if (store.KeyExists(SettingsKey))
             store.DeleteKey(SettingsKey);
         if (NoStore) {
-            TKeyScope scope(store, SettingsKey, true);
+            TKeyScope scope(store, GlobalKeyPath(), true);
             if (scope.Open())
-                store.WriteBool("NoStore", true);
+                WriteValue(store, *this, NoStoreValue);
         }
         return;
     }
     if (NoStore)
         return;
-    TKeyScope scope(store, SettingsKey, false);
+    TKeyScope scope(store, GlobalKeyPath(), false);
     if (!scope.Open())
         return;
-    if (store.ValueExists("NoStore")) {
-        NoStore = store.ReadBool("NoStore").value_or(false);
-        if (NoStore)
-            return;
-    }
-    const TAppSettings d;
-    ReadBool(store, "MixGraph", MixGraph, d.MixGraph);
-    ReadEnum(store, "TempUnits", 2, TempUnits, d.TempUnits);
-    ReadEnum(store, "LengthUnits", 2, LengthUnits, d.LengthUnits);
-    ReadEnum(store, "PostProcessing", 4, PostProcessing, d.PostProcessing);
-    ReadByte(store, "Apperture", MinApperture, MaxApperture, Apperture, d.Apperture);
-    ReadBool(store, "UseNewParser", UseNewParser, d.UseNewParser);
-    ReadBool(store, "DoNotAsk", DoNotAsk, d.DoNotAsk);
-    ReadBool(store, "FixNameReading", FixNameReading, d.FixNameReading);
-    ReadBool(store, "EnableRxFiltering", EnableRxFiltering, d.EnableRxFiltering);
-    ReadBool(store, "UseMenuForColumns", UseMenuForColumns, d.UseMenuForColumns);
-    ReadByte(store, "TimeZoneIndex", 0, TimeZoneCount - 1, TimeZoneIndex, d.TimeZoneIndex);
-    ReadEnum(store, "AltZero", 3, AltZeroProcessing, d.AltZeroProcessing);
-    ReadEnum(store, "AltZeroGps", 3, GpsAltZeroProcessing, d.GpsAltZeroProcessing);
-    ReadEnum(store, "AltZeroVario", 3, VarioAltZeroProcessing, d.VarioAltZeroProcessing);
+    ReadValue(store, *this, NoStoreValue);
+    if (NoStore)
+        return;
+    ReadValues(store, *this, GlobalSettings.Values);
 }
 
 void TAppSettings::SaveSettings(TSettingsStore& store) const
 {
     if (NoStore)
         return;
-    TKeyScope scope(store, SettingsKey, true);
+    TKeyScope scope(store, GlobalKeyPath(), true);
     if (!scope.Open())
         return;
-    store.WriteBool("MixGraph", MixGraph);
-    store.WriteInteger("TempUnits", TempUnits);
-    store.WriteInteger("LengthUnits", LengthUnits);
-    store.WriteInteger("PostProcessing", PostProcessing);
-    store.WriteInteger("Apperture", Apperture);
-    store.WriteBool("UseNewParser", UseNewParser);
-    store.WriteBool("DoNotAsk", DoNotAsk);
-    store.WriteBool("EnableRxFiltering", EnableRxFiltering);
-    store.WriteBool("UseMenuForColumns", UseMenuForColumns);
-    store.WriteInteger("TimeZoneIndex", TimeZoneIndex);
-    store.WriteBool("FixNameReading", FixNameReading);
-    store.WriteInteger("AltZero", AltZeroProcessing);
-    store.WriteInteger("AltZeroGps", GpsAltZeroProcessing);
-    store.WriteInteger("AltZeroVario", VarioAltZeroProcessing);
+    WriteValues(store, *this, GlobalSettings.Values);
 }
 
-void TAppSettings::LoadWarnings(TSettingsStore& store, std::string_view modelName)
+namespace {
+
+template <class TRecord>
+void LoadModelKey(TSettingsStore& store, std::string_view modelName, const TStoredKey<TRecord>& key, TRecord& record)
 {
-    const TRxWarnings d = DefaultRxWarnings;
-    Warnings = d;
-    CurrentWarnings = {};
-    TKeyScope scope(store, ModelKeyPath(modelName, "Warnings"), false);
-    if (!scope.Open())
-        return;
-    ReadWord(store, "A", Warnings.A, d.A);
-    ReadWord(store, "B", Warnings.B, d.B);
-    ReadWord(store, "R", Warnings.R, d.R);
-    ReadWord(store, "L", Warnings.L, d.L);
-    ReadWord(store, "Fades", Warnings.Fades, d.Fades);
-    ReadWord(store, "Frames", Warnings.Frames, d.Frames);
-    ReadWord(store, "Holds", Warnings.Holds, d.Holds);
-    ReadBool(store, "Use", Warnings.Use, d.Use);
+    SetDefaults(record, key.Values);
+    TKeyScope scope(store, ModelKeyPath(modelName, key.Key), false);
+    if (scope.Open())
+        ReadValues(store, record, key.Values);
 }
 
-void TAppSettings::LoadTimeGap(TSettingsStore& store, std::string_view modelName)
+template <class TRecord>
+void SaveModelKey(TSettingsStore& store, std::string_view modelName, const TStoredKey<TRecord>& key,
+                  const TRecord& record)
 {
-    const TTimeGap d = DefaultTimeGap;
-    TimeGap = d;
-    TKeyScope scope(store, ModelKeyPath(modelName, "Timegap"), false);
-    if (!scope.Open())
-        return;
-    ReadBool(store, "Enabled", TimeGap.Enabled, d.Enabled);
-    ReadWord(store, "Gap", TimeGap.Gap, d.Gap);
+    TKeyScope scope(store, ModelKeyPath(modelName, key.Key), true);
+    if (scope.Open())
+        WriteValues(store, record, key.Values);
 }
 
-void TAppSettings::SaveWarnings(TSettingsStore& store, std::string_view modelName, const TRxWarnings& warnings)
+}  // namespace
+
+void TModelSettings::LoadWarnings(TSettingsStore& store, std::string_view modelName)
 {
-    TKeyScope scope(store, ModelKeyPath(modelName, "Warnings"), true);
-    if (!scope.Open())
-        return;
-    store.WriteInteger("A", warnings.A);
-    store.WriteInteger("B", warnings.B);
-    store.WriteInteger("R", warnings.R);
-    store.WriteInteger("L", warnings.L);
-    store.WriteInteger("Fades", warnings.Fades);
-    store.WriteInteger("Frames", warnings.Frames);
-    store.WriteInteger("Holds", warnings.Holds);
-    store.WriteBool("Use", warnings.Use);
+    LoadModelKey(store, modelName, WarningsKey, Warnings);
 }
 
-void TAppSettings::SaveTimeGap(TSettingsStore& store, std::string_view modelName, const TTimeGap& timeGap)
+void TModelSettings::LoadTimeGap(TSettingsStore& store, std::string_view modelName)
 {
-    TKeyScope scope(store, ModelKeyPath(modelName, "Timegap"), true);
-    if (!scope.Open())
-        return;
-    store.WriteBool("Enabled", timeGap.Enabled);
-    store.WriteInteger("Gap", timeGap.Gap);
+    LoadModelKey(store, modelName, TimeGapKey, TimeGap);
 }
 
-TBuildSettings TAppSettings::BuildSettings() const
+void TModelSettings::SaveWarnings(TSettingsStore& store, std::string_view modelName, const TRxWarnings& warnings)
+{
+    SaveModelKey(store, modelName, WarningsKey, warnings);
+}
+
+void TModelSettings::SaveTimeGap(TSettingsStore& store, std::string_view modelName, const TTimeGap& timeGap)
+{
+    SaveModelKey(store, modelName, TimeGapKey, timeGap);
+}
+
+TBuildSettings BuildSettings(const TAppSettings& settings, const TModelSettings& model)
 {
     TBuildSettings s;
-    s.PostProcessing = PostProcessing;
-    s.Apperture = Apperture;
-    s.LengthUnits = LengthUnits;
-    s.TempUnits = TempUnits;
-    s.EnableRxFiltering = EnableRxFiltering;
-    s.AltZeroProcessing = AltZeroProcessing;
-    s.GpsAltZeroProcessing = GpsAltZeroProcessing;
-    s.VarioAltZeroProcessing = VarioAltZeroProcessing;
-    s.Warnings = Warnings;
-    s.TimeGap = TimeGap;
+    s.PostProcessing = settings.PostProcessing;
+    s.Apperture = settings.Apperture;
+    s.LengthUnits = settings.LengthUnits;
+    s.TempUnits = settings.TempUnits;
+    s.EnableRxFiltering = settings.EnableRxFiltering;
+    s.AltZeroProcessing = settings.AltZeroProcessing;
+    s.GpsAltZeroProcessing = settings.GpsAltZeroProcessing;
+    s.VarioAltZeroProcessing = settings.VarioAltZeroProcessing;
+    s.Warnings = model.Warnings;
+    s.TimeGap = model.TimeGap;
     return s;
 }

@@ -1,7 +1,11 @@
-// The viewer's settings: the values with their defaults, and how they are read from and written to the
-// settings store. No widgets here; the main window applies the values to its controls.
+// What the viewer keeps in the settings store, and how: the key names, the program's settings (global
+// values) and the values stored per model, each value described once in a table that loading, saving,
+// resetting and the range checks all read. No widgets here; the main window applies the values to its
+// controls. The counters a build of the tables makes (link-quality counts, marked pages) are the build's
+// own (TBuildContext) and never stored.
 #pragma once
 
+#include "app/storedvalue.h"
 #include "platform/settingsstore.h"
 #include "tables/buildsettings.h"
 
@@ -21,6 +25,8 @@ inline constexpr std::string_view MixKeyName = "MIX";               // fields of
 inline constexpr std::string_view MixCsvKeyName = "MIX_CSV";        // fields of the mixed CSV export per model
 inline constexpr std::string_view GraphGlobalKeyName = "GraphGlobal";  // global graph settings
 inline constexpr std::string_view GraphZoomKeyName = "GraphZoom";      // the remembered zoom
+// The key below a model's key that holds which of its pages are shown.
+inline constexpr std::string_view PagesKeyName = "pages";
 // Every fixed key name directly below the settings key: the names above and the sensor lists' names
 // (their column widths). No model's key takes one of them.
 std::span<const std::string_view> FixedKeyNames();
@@ -33,7 +39,7 @@ inline constexpr int MaxApperture = 6;
 
 // The key of a model below the settings key: the model name as one encoded key name, so that a name
 // holding "\" or other outside text never reaches another key, and a name equal to a fixed key name
-// (ignoring case) gets a key of its own; then sub ("Warnings", "Timegap", ...).
+// (ignoring case) gets a key of its own; then sub (WarningsKey.Key, TimeGapKey.Key, PagesKeyName, ...).
 std::string ModelKeyPath(std::string_view modelName, std::string_view sub);
 
 // The named integer of the current key, or def when it is missing or of another kind.
@@ -63,30 +69,27 @@ private:
     bool FOpen;
 };
 
+// The program's settings: the global values in the settings key. Their names, defaults and ranges are
+// in GlobalSettingsValues below; a new TAppSettings holds the defaults.
 class TAppSettings {
 public:
-    // Global values, stored in the settings key under the names in the comments.
-    bool NoStore = false;                             // "NoStore": storage off
-    TTempUnits TempUnits = tuCelcius;                 // "TempUnits"
-    TLengthUnits LengthUnits = luMetric;              // "LengthUnits"
-    TPostprocessing PostProcessing = ppFilter;        // "PostProcessing"
-    uint8_t Apperture = 3;                            // "Apperture": smoothing half-width
-    bool UseNewParser = true;                         // "UseNewParser"
-    bool DoNotAsk = false;                            // "DoNotAsk": no parser-choice dialog
-    bool FixNameReading = true;                       // "FixNameReading"
-    bool EnableRxFiltering = false;                   // "EnableRxFiltering"
-    bool UseMenuForColumns = false;                   // "UseMenuForColumns"
-    uint8_t TimeZoneIndex = 0;                        // "TimeZoneIndex"
-    TAltZeroProcessing AltZeroProcessing = azIgnore;  // "AltZero"
-    TAltZeroProcessing GpsAltZeroProcessing = azIgnore;    // "AltZeroGps"
-    TAltZeroProcessing VarioAltZeroProcessing = azIgnore;  // "AltZeroVario"
-    bool MixGraph = false;                            // "MixGraph": the "Mix Data" check box
+    TAppSettings();
 
-    // Per model ("Warnings", "Timegap" below the model's key), given at every selection of a session;
-    // zero until the first one.
-    TRxWarnings Warnings{};
-    TRxWarnings CurrentWarnings{};  // the counters of the session shown; never stored
-    TTimeGap TimeGap{};
+    bool NoStore;  // storage off
+    TTempUnits TempUnits;
+    TLengthUnits LengthUnits;
+    TPostprocessing PostProcessing;
+    uint8_t Apperture;  // smoothing half-width
+    bool UseNewParser;
+    bool DoNotAsk;  // no parser-choice dialog
+    bool FixNameReading;
+    bool EnableRxFiltering;
+    bool UseMenuForColumns;
+    uint8_t TimeZoneIndex;
+    TAltZeroProcessing AltZeroProcessing;
+    TAltZeroProcessing GpsAltZeroProcessing;
+    TAltZeroProcessing VarioAltZeroProcessing;
+    bool MixGraph;  // the "Mix Data" check box
 
     // The defaults of every global value but NoStore (the command line decides that one first).
     void SetDefaultSettings();
@@ -98,16 +101,63 @@ public:
     void LoadSettings(TSettingsStore& store, bool reset);
     // Writes every global value but "NoStore"; nothing with storage off.
     void SaveSettings(TSettingsStore& store) const;
+};
 
-    // The model's link-quality limits (defaults for a missing key or value) and zeroed counters; read
-    // whether storage is on or off.
+// Storage off, in the settings key beside the global values. It is read before them (and may stop the
+// reading), written only by a reset together with "/nostore", and left alone by SetDefaultSettings.
+inline constexpr TStoredValue<TAppSettings> NoStoreValue = Flag<&TAppSettings::NoStore>("NoStore", false);
+
+// The global values, in the order they are read.
+inline constexpr TStoredValue<TAppSettings> GlobalSettingsValues[] = {
+    Flag<&TAppSettings::MixGraph>("MixGraph", false),
+    Choice<&TAppSettings::TempUnits>("TempUnits", tuCelcius, 2),
+    Choice<&TAppSettings::LengthUnits>("LengthUnits", luMetric, 2),
+    Choice<&TAppSettings::PostProcessing>("PostProcessing", ppFilter, 4),
+    Number<&TAppSettings::Apperture>("Apperture", 3, MinApperture, MaxApperture),
+    Flag<&TAppSettings::UseNewParser>("UseNewParser", true),
+    Flag<&TAppSettings::DoNotAsk>("DoNotAsk", false),
+    Flag<&TAppSettings::FixNameReading>("FixNameReading", true),
+    Flag<&TAppSettings::EnableRxFiltering>("EnableRxFiltering", false),
+    Flag<&TAppSettings::UseMenuForColumns>("UseMenuForColumns", false),
+    Number<&TAppSettings::TimeZoneIndex>("TimeZoneIndex", 0, 0, TimeZoneCount - 1),
+    Choice<&TAppSettings::AltZeroProcessing>("AltZero", azIgnore, 3),
+    Choice<&TAppSettings::GpsAltZeroProcessing>("AltZeroGps", azIgnore, 3),
+    Choice<&TAppSettings::VarioAltZeroProcessing>("AltZeroVario", azIgnore, 3),
+};
+inline constexpr TStoredKey<TAppSettings> GlobalSettings{"", GlobalSettingsValues};
+
+// A model's link-quality limits, in its key "Warnings".
+inline constexpr TStoredValue<TRxWarnings> WarningsValues[] = {
+    Word<&TRxWarnings::A>("A", 75),          Word<&TRxWarnings::B>("B", 75),
+    Word<&TRxWarnings::R>("R", 75),          Word<&TRxWarnings::L>("L", 75),
+    Word<&TRxWarnings::Fades>("Fades", 500), Word<&TRxWarnings::Frames>("Frames", 20),
+    Word<&TRxWarnings::Holds>("Holds", 1),   Flag<&TRxWarnings::Use>("Use", false),
+};
+inline constexpr TStoredKey<TRxWarnings> WarningsKey{"Warnings", WarningsValues};
+
+// A model's time-gap mark, in its key "Timegap".
+inline constexpr TStoredValue<TTimeGap> TimeGapValues[] = {
+    Flag<&TTimeGap::Enabled>("Enabled", false),
+    Word<&TTimeGap::Gap>("Gap", 44),
+};
+inline constexpr TStoredKey<TTimeGap> TimeGapKey{"Timegap", TimeGapValues};
+
+// The values stored per model, given at every selection of a session: the model's key is found by its
+// name (ModelKeyPath). Zero until the first selection.
+class TModelSettings {
+public:
+    TRxWarnings Warnings{};
+    TTimeGap TimeGap{};
+
+    // The model's link-quality limits (defaults for a missing key or value); read whether storage is on
+    // or off.
     void LoadWarnings(TSettingsStore& store, std::string_view modelName);
     // The model's time-gap mark; read whether storage is on or off.
     void LoadTimeGap(TSettingsStore& store, std::string_view modelName);
     // Write all eight limits, or both time-gap values, creating the model's key; also with storage off.
     static void SaveWarnings(TSettingsStore& store, std::string_view modelName, const TRxWarnings& warnings);
     static void SaveTimeGap(TSettingsStore& store, std::string_view modelName, const TTimeGap& timeGap);
-
-    // What the table builders read.
-    TBuildSettings BuildSettings() const;
 };
+
+// What the table builders read: the global values and the selected model's.
+TBuildSettings BuildSettings(const TAppSettings& settings, const TModelSettings& model);

@@ -7,6 +7,7 @@
 #include "app/sessionsmodel.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
+#include "app/unhandlederror.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -150,7 +151,8 @@ void TfmMain::BuildLayout()
     lvSessions->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PageControl = Named(new QTabWidget(central), "PageControl");
-    FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, [this] { return SelectedSession(); }, this);
+    FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
+                              [this] { return SelectedSession(); }, this);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
@@ -243,10 +245,11 @@ void TfmMain::FormCreate(const QStringList& arguments)
 
     if (!commandLine.FileName.isEmpty()) {
         FOpeningFile = true;
+        // Whatever goes wrong while the file opens ends in an error box; start-up goes on.
         try {
             OpenFile(commandLine.FileName);
-        } catch (const std::exception& e) {
-            FMessages.Error(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ReportUnhandledError(FMessages, std::current_exception());
         }
         FreeSplash();
     } else {

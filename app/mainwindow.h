@@ -173,6 +173,7 @@ private:
     TParseEntry FParse;
 
     TAppSettings FSettings;
+    TModelSettings FModelSettings;  // the selected session's model
     TSessionList FSessions;
     QString FPageName;
     QString FFullFileName;

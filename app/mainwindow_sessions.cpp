@@ -227,17 +227,16 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
 void TfmMain::ShowSession(int row)
 {
     TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-    FSettings.LoadWarnings(FStore, session.ModelName());
-    FSettings.LoadTimeGap(FStore, session.ModelName());
+    FModelSettings.LoadWarnings(FStore, session.ModelName());
+    FModelSettings.LoadTimeGap(FStore, session.ModelName());
     ShowStatusImage(2 + session.ModelType());
     // Rows deleted from the tables come back with the build.
     session.ClearDeletedRows();
     TBuildContext& context = FBuilders->Context();
-    context.Settings = FSettings.BuildSettings();
+    context.Settings = BuildSettings(FSettings, FModelSettings);
     // The receiver's link-quality counters start from zero on every build.
     context.CurrentWarnings = {};
     const TFillResult flags = FBuilders->FillSessionTables(session);
-    FSettings.CurrentWarnings = context.CurrentWarnings;
     FPages->ShowTableRows();
     // The "Batt Info" buttons stay disabled until the battery information dialog is there.
 
@@ -257,7 +256,7 @@ void TfmMain::ShowSession(int row)
         }
     }
 
-    if (const std::optional<QString> warning = LinkQualityWarning(FSettings.Warnings, FSettings.CurrentWarnings))
+    if (const std::optional<QString> warning = LinkQualityWarning(FModelSettings.Warnings, context.CurrentWarnings))
         FMessages.Warning(*warning);
     UpdateGraphButton();
     UpdateMixCheckBox();

@@ -4,6 +4,16 @@
 
 namespace {
 
+// The values of a window's key, each naming its field of the placement.
+struct TPlacementValue {
+    std::string_view Name;
+    int32_t TFormPlacement::*Field;
+};
+constexpr TPlacementValue PlacementValues[] = {
+    {"Width", &TFormPlacement::Width}, {"Height", &TFormPlacement::Height}, {"Left", &TFormPlacement::Left},
+    {"Top", &TFormPlacement::Top},     {"State", &TFormPlacement::State},
+};
+
 std::string FormKeyPath(std::string_view formName)
 {
     std::string path(SettingsKey);
@@ -30,12 +40,10 @@ std::optional<TFormPlacement> LoadFormPlacement(TSettingsStore& store, std::stri
 {
     if (!store.OpenKey(FormKeyPath(formName), false))
         return std::nullopt;
-    TFormPlacement p;
-    p.Width = ReadIntegerDef(store, "Width", defaults.Width);
-    p.Height = ReadIntegerDef(store, "Height", defaults.Height);
-    p.Left = ReadIntegerDef(store, "Left", defaults.Left);
-    p.Top = ReadIntegerDef(store, "Top", defaults.Top);
-    p.State = ReadIntegerDef(store, "State", wsNormal);
+    TFormPlacement p = defaults;
+    p.State = wsNormal;
+    for (const TPlacementValue& v : PlacementValues)
+        p.*v.Field = ReadIntegerDef(store, v.Name, p.*v.Field);
     store.CloseKey();
     return p;
 }
@@ -44,11 +52,8 @@ void SaveFormPlacement(TSettingsStore& store, std::string_view formName, const T
 {
     if (!store.OpenKey(FormKeyPath(formName), true))
         return;
-    store.WriteInteger("Width", placement.Width);
-    store.WriteInteger("Height", placement.Height);
-    store.WriteInteger("Left", placement.Left);
-    store.WriteInteger("Top", placement.Top);
-    store.WriteInteger("State", placement.State);
+    for (const TPlacementValue& v : PlacementValues)
+        store.WriteInteger(v.Name, placement.*v.Field);
     store.CloseKey();
 }
 

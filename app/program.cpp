@@ -6,10 +6,10 @@
 #include "app/qtservices.h"
 #include "app/settingsnotice.h"
 #include "app/splash.h"
+#include "app/unhandlederror.h"
 #include "platform/filesettingsstore.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -20,17 +20,23 @@ namespace {
 // An error nobody handled ends the event that raised it in an error box; the program goes on.
 class TApplication final : public QApplication {
 public:
-    using QApplication::QApplication;
+    TApplication(int& argc, char** argv, IMessageService& messages)
+        : QApplication(argc, argv),
+          FMessages(messages)
+    {
+    }
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            QMessageBox::critical(activeModalWidget() ? activeModalWidget() : activeWindow(),
-                                  QStringLiteral("Error"), QString::fromUtf8(e.what()));
+        } catch (...) {
+            ReportUnhandledError(FMessages, std::current_exception());
         }
         return false;
     }
+
+private:
+    IMessageService& FMessages;
 };
 
 }  // namespace
@@ -45,14 +51,14 @@ void SplashDelay(int rounds)
 
 int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
 {
-    TApplication app(argc, argv);
+    TQtMessageService messages;
+    TApplication app(argc, argv, messages);
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
     QApplication::setWindowIcon(ProgramIcon());
 
     TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
-    TQtMessageService messages;
     TQtFileDialogService fileDialogs;
     TDesktopFileTypeRegistrar fileTypes;
 

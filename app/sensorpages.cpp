@@ -78,12 +78,14 @@ QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, 
 }  // namespace
 
 TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSettingsStore& store,
-                           const TAppSettings& settings, TSelectedSession selectedSession, QObject* parent)
+                           const TAppSettings& settings, const TModelSettings& model, TSelectedSession selectedSession,
+                           QObject* parent)
     : QObject(parent),
       FPageControl(pageControl),
       FTables(tables),
       FStore(store),
       FSettings(settings),
+      FModel(model),
       FSelectedSession(std::move(selectedSession))
 {
     InstallTabBarAccessibility();
@@ -215,7 +217,7 @@ void TSensorPages::ShowTableRows()
 int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetrySession* session,
                               const TFillResult& flags)
 {
-    const bool gapColours = GapColoursOn(FSettings.PostProcessing, FSettings.TimeGap);
+    const bool gapColours = GapColoursOn(FSettings.PostProcessing, FModel.TimeGap);
     FPageControl->setUpdatesEnabled(false);
     for (const TSensorPage& p : FPages) {
         if (p.Model->RowCount() == 0)
@@ -231,14 +233,14 @@ int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetry
 
         TListColourRules rules;
         rules.GapRows = gapColours;
-        rules.Gap = FSettings.TimeGap.Gap;
+        rules.Gap = FModel.TimeGap.Gap;
         if (p.Index == GPSPage) {
             rules.GpsRule = true;
             if (session)
                 rules.AlarmDistance = GpsAlarmDistance(session->GpsSettings(), FSettings.LengthUnits);
         } else if (p.Index == RXPage) {
-            rules.RxRule = FSettings.Warnings.Use;
-            rules.Limits = FSettings.Warnings;
+            rules.RxRule = FModel.Warnings.Use;
+            rules.Limits = FModel.Warnings;
             rules.RxAPercent = flags.LemonRx;
         }
         p.Model->SetColourRules(rules);
@@ -327,7 +329,7 @@ void TSensorPages::ListViewColumnClick(int page, int column)
         ApplySortIndicator(p);
         return;
     }
-    const bool timeOnly = GapColoursOn(FSettings.PostProcessing, FSettings.TimeGap);
+    const bool timeOnly = GapColoursOn(FSettings.PostProcessing, FModel.TimeGap);
     const THeaderClick click = HeaderClick(p.Model->Sort(), column, timeOnly);
     if (!click.Ignored) {
         const TField& field = *p.Model->Columns()[static_cast<size_t>(column)].Field;
@@ -344,7 +346,7 @@ void TSensorPages::LoadPagesVisibility(const TTelemetrySession& session)
 {
     if (FSettings.NoStore)
         return;
-    TKeyScope key(FStore, ModelKeyPath(session.ModelName(), "pages"), false);
+    TKeyScope key(FStore, ModelKeyPath(session.ModelName(), PagesKeyName), false);
     if (!key.Open())
         return;
     FPageControl->setUpdatesEnabled(false);
@@ -363,7 +365,7 @@ void TSensorPages::SavePagesVisibility()
     const TTelemetrySession* session = FSelectedSession ? FSelectedSession() : nullptr;
     if (FSettings.NoStore || !session)
         return;
-    TKeyScope key(FStore, ModelKeyPath(session->ModelName(), "pages"), true);
+    TKeyScope key(FStore, ModelKeyPath(session->ModelName(), PagesKeyName), true);
     if (!key.Open())
         return;
     for (const TSensorPage& p : FPages)

@@ -38,10 +38,11 @@ class TSensorPages final : public QObject {
 public:
     using TSelectedSession = std::function<const TTelemetrySession*()>;
 
-    // Makes the pages in the page control (all hidden). The settings are read when pages are refreshed,
-    // sorted or their visibility stored; the selected session when the pages menu stores the visibility.
+    // Makes the pages in the page control (all hidden). The settings and the selected model's values are
+    // read when pages are refreshed, sorted or their visibility stored; the selected session when the
+    // pages menu stores the visibility.
     TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSettingsStore& store, const TAppSettings& settings,
-                 TSelectedSession selectedSession, QObject* parent = nullptr);
+                 const TModelSettings& model, TSelectedSession selectedSession, QObject* parent = nullptr);
 
     int Count() const { return static_cast<int>(FPages.size()); }
     const TSensorPage& Page(int index) const { return FPages.at(static_cast<size_t>(index)); }
@@ -100,6 +101,7 @@ private:
     TSensorTables& FTables;
     TSettingsStore& FStore;
     const TAppSettings& FSettings;
+    const TModelSettings& FModel;
     TSelectedSession FSelectedSession;
     std::vector<TSensorPage> FPages;
     std::vector<QString> FCaptions;  // design captions

@@ -41,7 +41,6 @@ TAppSettings Loaded(TSettingsStore& store, bool noStore = false, bool reset = fa
 
 void ExpectDefaults(const TAppSettings& s)
 {
-    const TAppSettings d;
     EXPECT_EQ(s.TempUnits, tuCelcius);
     EXPECT_EQ(s.LengthUnits, luMetric);
     EXPECT_EQ(s.PostProcessing, ppFilter);
@@ -69,17 +68,16 @@ TEST(AppSettings, WithoutAKeyEverySettingHasItsDefault)
     EXPECT_FALSE(store.KeyExists(Root)) << "readers never create keys";
 }
 
-TEST(AppSettings, SetDefaultSettingsKeepsStorageModeAndModelValues)
+TEST(AppSettings, SetDefaultSettingsKeepsStorageMode)
 {
     TAppSettings s;
     s.NoStore = true;
     s.TempUnits = tuFahrenheit;
     s.Apperture = 6;
-    s.Warnings.A = 5;
+    s.MixGraph = true;
     s.SetDefaultSettings();
     ExpectDefaults(s);
     EXPECT_TRUE(s.NoStore);
-    EXPECT_EQ(s.Warnings.A, 5);
 }
 
 TEST(AppSettings, OnlyTheStoredValuesChange)
@@ -256,12 +254,12 @@ TEST(AppSettings, ResetWithNoStoreLeavesOnlyNoStore)
 TEST(AppSettings, WarningsAndTimeGapDefaults)
 {
     TMemorySettingsStore store;
-    TAppSettings s;
-    s.CurrentWarnings = {1, 2, 3, 4, 5, 6, 7, true};
+    TModelSettings s;
+    s.Warnings = {1, 2, 3, 4, 5, 6, 7, true};
+    s.TimeGap = {true, 9};
     s.LoadWarnings(store, "Trainer");
     s.LoadTimeGap(store, "Trainer");
     EXPECT_EQ(s.Warnings, (TRxWarnings{75, 75, 75, 75, 500, 20, 1, false}));
-    EXPECT_EQ(s.CurrentWarnings, TRxWarnings{});
     EXPECT_EQ(s.TimeGap, (TTimeGap{false, 44}));
     EXPECT_FALSE(store.KeyExists(ModelKeyPath("Trainer", ""))) << "readers never create keys";
 }
@@ -270,13 +268,12 @@ TEST(AppSettings, WarningsAndTimeGapRoundTripAlsoWithStorageOff)
 {
     TMemorySettingsStore store;
     const TRxWarnings limits{10, 20, 30, 40, 600, 25, 3, true};
-    TAppSettings::SaveWarnings(store, "Trainer", limits);
-    TAppSettings::SaveTimeGap(store, "Trainer", {true, 100});
+    TModelSettings::SaveWarnings(store, "Trainer", limits);
+    TModelSettings::SaveTimeGap(store, "Trainer", {true, 100});
     EXPECT_EQ(ValueNames(store, ModelKeyPath("Trainer", "Warnings")),
               (std::vector<std::string>{"A", "B", "Fades", "Frames", "Holds", "L", "R", "Use"}));
 
-    TAppSettings s;
-    s.NoStore = true;
+    TModelSettings s;
     s.LoadWarnings(store, "TRAINER");  // key names ignore letter case: both spellings share the keys
     s.LoadTimeGap(store, "trainer");
     EXPECT_EQ(s.Warnings, limits);
@@ -290,7 +287,7 @@ TEST(AppSettings, PartialModelKeysKeepDefaultsForMissingValues)
     Put(store, ModelKeyPath("Trainer", "Warnings"), "Holds", 5);
     Put(store, ModelKeyPath("Trainer", "Warnings"), "Fades", 70000);  // outside 16 bits: the default
     Put(store, ModelKeyPath("Trainer", "Warnings"), "A", -1);
-    TAppSettings s;
+    TModelSettings s;
     s.LoadWarnings(store, "Trainer");
     s.LoadTimeGap(store, "Trainer");
     EXPECT_EQ(s.TimeGap, (TTimeGap{false, 100}));
@@ -303,7 +300,7 @@ TEST(AppSettings, ModelNamesNeverAddressOtherKeys)
     TMemorySettingsStore store;
     const char* names[] = {"a\\b", "..\\..", "x\\Warnings", "", " lead", "MIX"};
     for (const char* name : names)
-        TAppSettings::SaveTimeGap(store, name, {true, 7});
+        TModelSettings::SaveTimeGap(store, name, {true, 7});
 
     ASSERT_TRUE(store.OpenKey(Root, false));
     std::vector<std::string> keys = store.GetKeyNames();
@@ -312,7 +309,7 @@ TEST(AppSettings, ModelNamesNeverAddressOtherKeys)
     EXPECT_FALSE(store.KeyExists(Root + "\\a\\b"));
     EXPECT_FALSE(store.KeyExists(Root + "\\x\\Warnings"));
     for (const char* name : names) {
-        TAppSettings s;
+        TModelSettings s;
         s.LoadTimeGap(store, name);
         EXPECT_EQ(s.TimeGap, (TTimeGap{true, 7})) << name;
         EXPECT_EQ(ModelKeyPath(name, "Timegap"), Root + "\\" + EncodeKeyName(name, FixedKeyNames()) + "\\Timegap");
@@ -333,15 +330,15 @@ TEST(AppSettings, ModelNamedLikeAFixedKeyGetsItsOwnKey)
         ASSERT_TRUE(store.WriteInteger("Width", 640));
         store.CloseKey();
 
-        TAppSettings::SaveTimeGap(store, name, {true, 9});
-        TAppSettings::SaveWarnings(store, name, DefaultRxWarnings);
+        TModelSettings::SaveTimeGap(store, name, {true, 9});
+        TModelSettings::SaveWarnings(store, name, DefaultRxWarnings);
         ASSERT_TRUE(store.OpenKey(Root + "\\" + name, false));
         EXPECT_TRUE(store.GetKeyNames().empty()) << "nothing was written into the fixed key";
         EXPECT_EQ(store.GetValueNames(), std::vector<std::string>{"Width"});
         ASSERT_TRUE(store.OpenKey(Root, false));
         EXPECT_EQ(store.GetKeyNames().size(), 2u) << "the fixed key and the model's own";
         store.CloseKey();
-        TAppSettings s;
+        TModelSettings s;
         s.LoadTimeGap(store, name);
         EXPECT_EQ(s.TimeGap, (TTimeGap{true, 9}));
     }

@@ -111,7 +111,7 @@ TEST_F(RealStores, ResetDeletesEverythingAndWritesTheDefaultsAgain)
     Run({}, [](TfmMain& w) { w.Settings().TempUnits = tuFahrenheit; });
     {
         TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
-        TAppSettings::SaveWarnings(store, "Ext", {1, 2, 3, 4, 5, 6, 7, true});
+        TModelSettings::SaveWarnings(store, "Ext", {1, 2, 3, 4, 5, 6, 7, true});
         ASSERT_TRUE(store.OpenKey(Root + "\\GraphZoom", true));
         store.WriteInteger("X", 1);
         store.CloseKey();
