@@ -329,10 +329,7 @@ void TSensorPages::ListViewColumnClick(int page, int column)
     const THeaderClick click = HeaderClick(p.Model->Sort(), column, timeOnly);
     if (!click.Ignored) {
         const TField& field = *p.Model->Columns()[static_cast<size_t>(column)].Field;
-        p.Model->SetSort(click.Sort);
-        if (p.Table->Active())
-            p.Table->SetIndexFieldNames(field.FieldName() + OrderSuffix(click.Order));
-        p.Model->Reordered();
+        p.Model->SortBy(click.Sort, field.FieldName() + OrderSuffix(click.Order));
     }
     // The header flips its own indicator on a click; the list's arrows are put back over it.
     ApplySortIndicator(p);
