@@ -7,6 +7,7 @@
 #include "app/columns.h"
 #include "app/datacontrols.h"
 #include "app/progressdialog.h"
+#include "app/progressstrip.h"
 #include "app/services.h"
 #include "app/sessionslist.h"
 #include "core/session.h"
@@ -14,7 +15,6 @@
 #include "tables/sensortables.h"
 #include "tables/tablebuilders.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -32,6 +32,7 @@ class QTabWidget;
 class TSensorPages;
 class TSessionsModel;
 class TSessionsView;
+class TfmSplash;
 
 struct TMainServices {
     TSettingsStore& Store;
@@ -40,9 +41,12 @@ struct TMainServices {
     IFileTypeRegistrar& FileTypes;
     // Reads a log file into sessions (tests give a double).
     TParseEntry Parse = ParseLogFile;
+    // The splash window of start-up, when there is one: the file named on the command line loads with
+    // its progress there, and the window frees the splash once that load is over.
+    std::unique_ptr<TfmSplash>* Splash = nullptr;
 };
 
-class TfmMain : public QMainWindow, public IProgressDisplay {
+class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char* Caption = "Velmoran Telemetry Log Viewer";
@@ -71,11 +75,6 @@ public:
     // Files dropped on the window: one is opened (after the save question), more are refused.
     void DropFiles(const QStringList& fileNames);
 
-    // The progress display of long operations.
-    void ShowProgress(const std::string& caption, int32_t maximum) override;
-    void StepProgress(int32_t position) override;
-    void HideProgress() override;
-
     // True when a file named on the command line was opened during start-up.
     bool OpeningFile() const { return FOpeningFile; }
     TAppSettings& Settings() { return FSettings; }
@@ -93,7 +92,9 @@ public:
     // The six cells of row i of the sessions list.
     QStringList SessionRowTexts(int row) const;
     int StatusImageIndex() const { return FStatusImageIndex; }
-    const TProgressModel& Progress() const { return FProgress; }
+    // The progress display of long operations.
+    TProgressStrip& Progress() { return *FProgress; }
+    const TProgressStrip& Progress() const { return *FProgress; }
 
     // The sensor pages with their lists and tables.
     TSensorPages& Pages() { return *FPages; }
@@ -122,6 +123,8 @@ protected:
 
 private:
     void BuildLayout();
+    // The splash window while the window is made and there is one, else nullptr.
+    TfmSplash* Splash() const { return FSplash ? FSplash->get() : nullptr; }
     void FormCreate(const QStringList& arguments);
     void FormDestroy();
 
@@ -164,13 +167,13 @@ private:
     void lvSessionsChange();
 
     void ShowStatusImage(int index);
-    void ApplyProgress();
 
     TSettingsStore& FStore;
     IMessageService& FMessages;
     IFileDialogService& FFileDialogs;
     IFileTypeRegistrar& FFileTypes;
     TParseEntry FParse;
+    std::unique_ptr<TfmSplash>* FSplash;  // while the window is made
 
     TAppSettings FSettings;
     TSessionList FSessions;
@@ -181,9 +184,7 @@ private:
     int FStatusImageIndex = 0;
     int FPlacedState = 0;
 
-    TProgressModel FProgress;
-    int FShownPercent = 0;
-    QElapsedTimer FProgressClock;
+    std::unique_ptr<TProgressStrip> FProgress;
 
     std::unique_ptr<TSensorTables> FTables;
     std::unique_ptr<TTableBuilders> FBuilders;
@@ -199,10 +200,7 @@ private:
     QCheckBox* cbExportAll;
     QPushButton* btGraphData;
     QPushButton* btExport;
-    QLabel* laParsing;
-    QLabel* laParsingProgress;
     QLabel* Image;
-    QProgressBar* ProgressBar;
     TSessionsView* lvSessions;
     TSessionsModel* FSessionsModel;
     QTabWidget* PageControl;

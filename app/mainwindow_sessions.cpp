@@ -213,7 +213,7 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
     } catch (const std::bad_alloc&) {
         // The tables go, so that the message and the window have memory again; the session was not
         // shown, so no row stays selected (and there is nothing to leave).
-        HideProgress();
+        FProgress->HideProgress();
         FFillingSessions = true;
         lvSessions->selectionModel()->clearSelection();
         FFillingSessions = false;
@@ -382,11 +382,11 @@ bool TfmMain::ExportData(int row, bool single)
 bool TfmMain::ExportTlm(const QString& fileName, int row, bool single)
 {
     const std::string name = QFile::encodeName(fileName).toStdString();
-    TWriteProgress progress(*this);
+    TWriteProgress progress(*FProgress);
     TWriteResult result;
     if (!single && cbExportAll->isChecked()) {
-        ShowProgress(ExportTlmCaption, LastIndex(FSessions.size()));
-        TProgressHider hider(*this);
+        FProgress->ShowProgress(ExportTlmCaption, LastIndex(FSessions.size()));
+        TProgressHider hider(*FProgress);
         result = ExportAllSessionsToTlm(name, FSessions, &progress);
     } else {
         if (row < 0)
@@ -396,8 +396,8 @@ bool TfmMain::ExportTlm(const QString& fileName, int row, bool single)
             return false;
         }
         const TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-        ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
-        TProgressHider hider(*this);
+        FProgress->ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
+        TProgressHider hider(*FProgress);
         result = ExportSessionToTlm(name, session, &progress);
     }
     if (!result.Ok) {

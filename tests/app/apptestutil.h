@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/splash.h"
 #include "platform/memorysettingsstore.h"
 #include "support/tlmwriter.h"
 
@@ -97,8 +98,15 @@ struct TServices {
     TRecordingMessages Messages;
     TScriptedFileDialog FileDialogs;
     TRecordingRegistrar FileTypes;
+    // The splash window of start-up, when a test makes one; the window frees it after a start-up load.
+    std::unique_ptr<TfmSplash> Splash;
 
-    TMainServices Main() { return {Store, Messages, FileDialogs, FileTypes}; }
+    TMainServices Main()
+    {
+        TMainServices services{Store, Messages, FileDialogs, FileTypes};
+        services.Splash = &Splash;
+        return services;
+    }
 };
 
 // Sets environment variables for a test's lifetime and puts the old values back.
