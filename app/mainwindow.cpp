@@ -96,6 +96,7 @@ void TfmMain::BuildLayout()
     StyleProgressLabel(FProgress->DetailLabel());
     FProgress->Bar()->setMaximumHeight(12);
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
+    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
     Image = Named(new QLabel(central), "Image");
     Image->setFixedSize(68, 52);
 

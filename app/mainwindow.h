@@ -9,6 +9,7 @@
 #include "app/progressdialog.h"
 #include "app/progressstrip.h"
 #include "app/services.h"
+#include "app/sessionexport.h"
 #include "app/sessionslist.h"
 #include "core/session.h"
 #include "tables/progress.h"
@@ -153,7 +154,6 @@ private:
     // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
     // Answers whether a file was written.
     bool ExportData(int row, bool single = false);
-    bool ExportTlm(const QString& fileName, int row, bool single);
 
     // Data controls and their enabling rules.
     TDataControls ReadDataControls() const;
@@ -185,6 +185,7 @@ private:
     int FPlacedState = 0;
 
     std::unique_ptr<TProgressStrip> FProgress;
+    std::unique_ptr<TSessionExport> FExport;
 
     std::unique_ptr<TSensorTables> FTables;
     std::unique_ptr<TTableBuilders> FBuilders;

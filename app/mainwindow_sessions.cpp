@@ -1,16 +1,14 @@
 // The main window's sessions: the grouped list, the selection handler that builds and shows a session's
-// tables, the sessions pop-up commands, the ".tlm" export and the enabling rules of the data controls.
+// tables, the sessions pop-up commands, the export and the enabling rules of the data controls.
 #include "app/mainwindow.h"
 
 #include "app/changepolesandratio.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "app/sessionsmodel.h"
-#include "core/writer.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
@@ -21,25 +19,6 @@
 
 #include <algorithm>
 #include <new>
-
-namespace {
-
-// The writer's progress on the window's progress display.
-class TWriteProgress final : public IWriteProgress {
-public:
-    explicit TWriteProgress(IProgressDisplay& display) : FDisplay(display) {}
-    void Step(uint64_t position, uint64_t) override { FDisplay.StepProgress(static_cast<int32_t>(position)); }
-
-private:
-    IProgressDisplay& FDisplay;
-};
-
-int32_t LastIndex(size_t count)
-{
-    return count == 0 ? 0 : static_cast<int32_t>(count - 1);
-}
-
-}  // namespace
 
 // --- The list --------------------------------------------------------------------------------------
 
@@ -361,49 +340,10 @@ void TfmMain::btExportClick()
 
 bool TfmMain::ExportData(int row, bool single)
 {
-    if (FSessions.empty())
-        return false;  // nothing to write
-    // Only the log writer is there so far: every export offers ".tlm" files.
-    TOpenDialogOptions options;
-    options.Title = QStringLiteral("Export session");
-    options.Filter = QStringLiteral("Telemetry File (*.tlm)");
-    options.DefaultSuffix = QStringLiteral("tlm");
-    options.Directory = DialogFolder();
-    const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
-    if (!fileName)
+    const TSessionExport::TWhat what{row < 0 ? SelectedSessionRow() : row, !single && cbExportAll->isChecked()};
+    if (!FExport->ExportData(FSessions, what, DialogFolder()))
         return false;
-    if (!fileName->endsWith(QStringLiteral(".tlm"), Qt::CaseInsensitive)) {
-        FMessages.Error(QStringLiteral("Unsupported file format."));
-        return false;
-    }
-    return ExportTlm(*fileName, row, single);
-}
-
-bool TfmMain::ExportTlm(const QString& fileName, int row, bool single)
-{
-    const std::string name = QFile::encodeName(fileName).toStdString();
-    TWriteProgress progress(*FProgress);
-    TWriteResult result;
-    if (!single && cbExportAll->isChecked()) {
-        FProgress->ShowProgress(ExportTlmCaption, LastIndex(FSessions.size()));
-        TProgressHider hider(*FProgress);
-        result = ExportAllSessionsToTlm(name, FSessions, &progress);
-    } else {
-        if (row < 0)
-            row = SelectedSessionRow();
-        if (row < 0 || row >= static_cast<int>(FSessions.size())) {
-            FMessages.Warning(QStringLiteral("Select session"));
-            return false;
-        }
-        const TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-        FProgress->ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
-        TProgressHider hider(*FProgress);
-        result = ExportSessionToTlm(name, session, &progress);
-    }
-    if (!result.Ok) {
-        FMessages.Error(QString::fromStdString(result.Error));
-        return false;
-    }
+    // The change is in the file written.
     FSessionChanged = false;
     return true;
 }
