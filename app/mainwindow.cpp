@@ -1,10 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
-#include "app/listaccessibility.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
-#include "app/sessionsmodel.h"
+#include "app/sessionsview.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 
@@ -13,7 +12,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -107,27 +105,8 @@ void TfmMain::BuildLayout()
     btExport = Named(new QPushButton(QStringLiteral("Export"), central), "btExport");
     btExport->setToolTip(QStringLiteral("Export selected data into a CSV, TLM or a KML file"));
 
-    FSessionsModel = new TSessionsModel(this);
     lvSessions = Named(new TSessionsView(central), "lvSessions");
-    lvSessions->setModel(FSessionsModel);
-    lvSessions->setAccessibleName(QStringLiteral("Sessions"));
-    lvSessions->setItemDelegate(new TGridLinesDelegate(lvSessions));
-    lvSessions->setRootIsDecorated(true);
-    lvSessions->setItemsExpandable(true);
-    lvSessions->setUniformRowHeights(true);
-    lvSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvSessions->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvSessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvSessions->header()->setSectionsClickable(false);
-    lvSessions->header()->setStretchLastSection(false);
-    for (int c = 0; c < SessionColumnCount; ++c)
-        lvSessions->setColumnWidth(c, SessionColumns[c].Width);
-    FitSessionColumns();
-    // The selection stays visible when the list loses focus.
-    QPalette pal = lvSessions->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    lvSessions->setPalette(pal);
+    lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
 
     pmSessions = Named(new QMenu(lvSessions), "pmSessions");
     auto sessionsItem = [this](const char* name, const char* caption, const char* hint, QKeySequence key) {
@@ -188,8 +167,7 @@ void TfmMain::BuildLayout()
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
     connect(cbCombine, &QCheckBox::clicked, this, &TfmMain::cbCombineClick);
     connect(cbExportAll, &QCheckBox::clicked, this, &TfmMain::cbExportAllClick);
-    connect(lvSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfmMain::SessionsSelectionChanged);
+    connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
     connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         pmSessionsPopup();
         pmSessions->popup(lvSessions->viewport()->mapToGlobal(at));

@@ -23,15 +23,12 @@
 
 class QAction;
 class QCheckBox;
-class QItemSelection;
 class QLabel;
 class QMenu;
-class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TSensorPages;
-class TSessionsModel;
 class TSessionsView;
 class TfmSplash;
 
@@ -133,15 +130,10 @@ private:
     void LoadMainPlacement();
     void SaveMainPlacement();
 
-    // Widens the sessions list's columns that are narrower than their caption or their widest text.
-    void FitSessionColumns();
     void FillSessionsList();
     void ClearSessionsList();
     void ReloadSessionsList();
     void ClearAltZeros();
-    void SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    QModelIndex SessionIndex(int row) const;
-    int SessionRowOf(const QModelIndex& index) const;
     const TTelemetrySession* SelectedSession() const;
     // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
     void lvSessionsSelectItem(int row, bool selected);
@@ -192,7 +184,6 @@ private:
     std::unique_ptr<TFieldSettings> FFieldSettings;
     TSensorPages* FPages = nullptr;
     TClockFormat FClockFormat;
-    bool FFillingSessions = false;  // the list's rows change: no selection handling
 
     QPushButton* btOpen;
     QLabel* laFile;
@@ -203,7 +194,6 @@ private:
     QPushButton* btExport;
     QLabel* Image;
     TSessionsView* lvSessions;
-    TSessionsModel* FSessionsModel;
     QTabWidget* PageControl;
     QMenu* pmSessions;
     QAction* miSessionsChangePolesandRatio;

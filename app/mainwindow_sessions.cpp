@@ -5,39 +5,22 @@
 #include "app/changepolesandratio.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
-#include "app/sessionsmodel.h"
+#include "app/sessionsview.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHeaderView>
-#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionHeader>
 
-#include <algorithm>
 #include <new>
 
 // --- The list --------------------------------------------------------------------------------------
 
-QModelIndex TfmMain::SessionIndex(int row) const
-{
-    return FSessionsModel->SessionIndex(row);
-}
-
-int TfmMain::SessionRowOf(const QModelIndex& index) const
-{
-    return FSessionsModel->SessionOf(index);
-}
-
 int TfmMain::SelectedSessionRow() const
 {
-    for (const QModelIndex& index : lvSessions->selectionModel()->selectedRows())
-        if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
-            return row;
-    return -1;
+    const int row = lvSessions->SelectedSession();
+    return row < static_cast<int>(FSessions.size()) ? row : -1;
 }
 
 const TTelemetrySession* TfmMain::SelectedSession() const
@@ -48,73 +31,33 @@ const TTelemetrySession* TfmMain::SelectedSession() const
 
 void TfmMain::SelectSessionRow(int row)
 {
-    const QModelIndex index = row < 0 ? QModelIndex() : SessionIndex(row);
-    if (!index.isValid()) {
-        lvSessions->selectionModel()->clearSelection();
-        return;
-    }
-    lvSessions->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lvSessions->SelectSession(row);
 }
 
 int TfmMain::SessionRowCount() const
 {
-    return FSessionsModel->SessionCount();
+    return lvSessions->SessionCount();
 }
 
 QStringList TfmMain::SessionRowTexts(int row) const
 {
-    QStringList texts;
-    const QModelIndex index = SessionIndex(row);
-    for (int c = 0; index.isValid() && c < SessionColumnCount; ++c)
-        texts << index.siblingAtColumn(c).data().toString();
-    return texts;
-}
-
-void TfmMain::FitSessionColumns()
-{
-    QHeaderView* header = lvSessions->header();
-    QStyle* style = lvSessions->style();
-    const QFontMetrics metrics(lvSessions->font());
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvSessions) + 1;
-    for (int c = 0; c < SessionColumnCount; ++c) {
-        QStyleOptionHeader option;
-        option.initFrom(header);
-        option.text = QString::fromLatin1(SessionColumns[c].Caption);
-        option.orientation = Qt::Horizontal;
-        int width = std::max(SessionColumns[c].Width,
-                             style->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width());
-        int widest = 0;
-        for (const QString& text :
-             WidestSessionTexts(static_cast<TSessionColumn>(c), FSettings.TimeZoneIndex, FClockFormat))
-            widest = std::max(widest, metrics.horizontalAdvance(text));
-        // The first column's cells stand indented below their group.
-        const int indent = c == 0 ? lvSessions->indentation() : 0;
-        width = std::max(width, widest + 2 * margin + 1 + indent);
-        if (lvSessions->columnWidth(c) < width)
-            lvSessions->setColumnWidth(c, width);
-    }
+    return lvSessions->SessionRowTexts(row);
 }
 
 void TfmMain::FillSessionsList()
 {
     EnableDataControls(false);
-    FitSessionColumns();
+    lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
     if (FSessions.empty()) {
         FMessages.Information(QStringLiteral("No sessions were found."));
         return;
     }
-    FFillingSessions = true;
-    lvSessions->setUpdatesEnabled(false);
     bool filled = true;
     try {
-        FSessionsModel->SetSessions(FSessions, FSettings.TimeZoneIndex, FClockFormat);
-        // The group of the file's first session is open; the others start collapsed.
-        lvSessions->setExpanded(FSessionsModel->GroupIndex(0), true);
+        lvSessions->Fill(FSessions, FSettings.TimeZoneIndex, FClockFormat);
     } catch (const std::bad_alloc&) {
         filled = false;
     }
-    lvSessions->setUpdatesEnabled(true);
-    FFillingSessions = false;
     if (!filled) {
         // The file is dropped first, so that the message and the window have memory again.
         const QString name = laFileName->text();
@@ -127,16 +70,13 @@ void TfmMain::FillSessionsList()
 
 void TfmMain::UpdateSessionDurations()
 {
-    FSessionsModel->SetClockDisplay(FSettings.TimeZoneIndex, FClockFormat);
-    FitSessionColumns();
+    lvSessions->SetClockDisplay(FSettings.TimeZoneIndex, FClockFormat);
 }
 
 void TfmMain::ClearSessionsList()
 {
     // Removing the rows is no leaving of a session: the selection handler does not run.
-    FFillingSessions = true;
-    FSessionsModel->Clear();
-    FFillingSessions = false;
+    lvSessions->Clear();
     lvSessionsChange();
 }
 
@@ -155,23 +95,6 @@ void TfmMain::ClearAltZeros()
 }
 
 // --- Selecting a session -------------------------------------------------------------------------
-
-void TfmMain::SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    if (FFillingSessions)
-        return;
-    auto rowIn = [this](const QItemSelection& selection) {
-        for (const QModelIndex& index : selection.indexes())
-            if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
-                return row;
-        return -1;
-    };
-    // Leaving a session is handled before selecting the next one.
-    if (const int left = rowIn(deselected); left >= 0)
-        lvSessionsSelectItem(left, false);
-    if (const int chosen = rowIn(selected); chosen >= 0)
-        lvSessionsSelectItem(chosen, true);
-}
 
 void TfmMain::lvSessionsSelectItem(int row, bool selected)
 {
@@ -193,9 +116,7 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
         // The tables go, so that the message and the window have memory again; the session was not
         // shown, so no row stays selected (and there is nothing to leave).
         FProgress->HideProgress();
-        FFillingSessions = true;
-        lvSessions->selectionModel()->clearSelection();
-        FFillingSessions = false;
+        lvSessions->DropSelection();
         FPages->ClearPages();
         EnableDataControls(false);
         ShowStatusImage(1);
