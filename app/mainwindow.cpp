@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
+#include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
 #include "app/sessionsview.h"
@@ -128,6 +129,7 @@ void TfmMain::BuildLayout()
 
     PageControl = Named(new QTabWidget(central), "PageControl");
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, [this] { return SelectedSession(); }, this);
+    FPageCommands = new TPageCommands(*FPages, PageControl, this);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
@@ -180,10 +182,12 @@ void TfmMain::BuildLayout()
     connect(miSessionsChangePolesandRatio, &QAction::triggered, this, &TfmMain::miSessionsChangePolesandRatioClick);
     connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
     connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
-    connect(FPages, &TSensorPages::PagesChanged, this, [this] {
+    auto pagesChanged = [this] {
         UpdateGraphButton();
         UpdateMixCheckBox();
-    });
+    };
+    connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
+    connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);
 }
 
 void TfmMain::FormCreate(const QStringList& arguments)

@@ -28,6 +28,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TPageCommands;
 class TSensorPages;
 class TSessionsView;
 class TfmSplash;
@@ -183,6 +184,7 @@ private:
     std::unique_ptr<TTableBuilders> FBuilders;
     std::unique_ptr<TFieldSettings> FFieldSettings;
     TSensorPages* FPages = nullptr;
+    TPageCommands* FPageCommands = nullptr;
     TClockFormat FClockFormat;
 
     QPushButton* btOpen;

@@ -40,18 +40,25 @@ protected:
         QHeaderView* header = Page(page).List->horizontalHeader();
         emit header->sectionClicked(column);
     }
+    // The pages menu as a right click on the page control pops it up.
+    QMenu* PopupPagesMenu()
+    {
+        auto* pageControl = Find<QTabWidget>("PageControl");
+        emit pageControl->customContextMenuRequested(QPoint(4, 4));
+        auto* menu = Find<QMenu>("pmPages");
+        menu->hide();
+        return menu;
+    }
     QStringList MenuItems()
     {
-        W->Pages().pmPagesPopup();
         QStringList items;
-        for (QAction* a : W->Pages().PagesMenu()->actions())
+        for (QAction* a : PopupPagesMenu()->actions())
             items << a->text() + (a->isChecked() ? "+" : "-") + (a->isEnabled() ? "" : " disabled");
         return items;
     }
     void TriggerMenuItem(const QString& caption)
     {
-        W->Pages().pmPagesPopup();
-        for (QAction* a : W->Pages().PagesMenu()->actions())
+        for (QAction* a : PopupPagesMenu()->actions())
             if (a->text() == caption)
                 a->trigger();
     }
