@@ -60,8 +60,6 @@ public:
     // Shows the window normal, minimised or maximised as its stored placement says.
     void ShowAsPlaced();
 
-    // The Open button: the save question for a changed session, then the open dialog.
-    void btOpenClick();
     // Checks the name (messages for an empty name, another extension, a missing file), asks for the parser
     // unless the user chose not to be asked, and loads the file.
     void OpenFile(const QString& fileName);
@@ -71,8 +69,6 @@ public:
     void CloseFile();
     // The folder the open and save dialogs start in: the open log's, else the user's home folder.
     QString DialogFolder() const;
-    // Files dropped on the window: one is opened (after the save question), more are refused.
-    void DropFiles(const QStringList& fileNames);
 
     // True when a file named on the command line was opened during start-up.
     bool OpeningFile() const { return FOpeningFile; }
@@ -85,11 +81,6 @@ public:
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
     // The row of the sessions list that is selected; -1 when none. Row i stands for session i.
     int SelectedSessionRow() const;
-    // Selects row i of the sessions list as a click does (-1 clears the selection).
-    void SelectSessionRow(int row);
-    int SessionRowCount() const;
-    // The six cells of row i of the sessions list.
-    QStringList SessionRowTexts(int row) const;
     int StatusImageIndex() const { return FStatusImageIndex; }
     // The progress display of long operations.
     TProgressStrip& Progress() { return *FProgress; }
@@ -106,15 +97,6 @@ public:
     // stored) and selected again. Without a selected row only the pages are cleared.
     void RefreshSession();
 
-    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
-    QMenu* SessionsMenu() const { return pmSessions; }
-    void pmSessionsPopup();
-    void miSessionsChangePolesandRatioClick();
-    void miSessionsDeleteSessionClick();
-    void miSessionsExportClick();
-    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
-    void btExportClick();
-
 protected:
     void closeEvent(QCloseEvent* event) override;  // the save question; the window always closes
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -127,9 +109,22 @@ private:
     void FormCreate(const QStringList& arguments);
     void FormDestroy();
 
+    // The Open button: the save question for a changed session, then the open dialog.
+    void btOpenClick();
+    // Files dropped on the window: one is opened (after the save question), more are refused.
+    void DropFiles(const QStringList& fileNames);
+
     void CentreOnScreen();
     void LoadMainPlacement();
     void SaveMainPlacement();
+
+    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
+    void pmSessionsPopup();
+    void miSessionsChangePolesandRatioClick();
+    void miSessionsDeleteSessionClick();
+    void miSessionsExportClick();
+    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
+    void btExportClick();
 
     void FillSessionsList();
     void ClearSessionsList();

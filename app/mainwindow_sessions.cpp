@@ -29,21 +29,6 @@ const TTelemetrySession* TfmMain::SelectedSession() const
     return row < 0 ? nullptr : FSessions[static_cast<size_t>(row)].get();
 }
 
-void TfmMain::SelectSessionRow(int row)
-{
-    lvSessions->SelectSession(row);
-}
-
-int TfmMain::SessionRowCount() const
-{
-    return lvSessions->SessionCount();
-}
-
-QStringList TfmMain::SessionRowTexts(int row) const
-{
-    return lvSessions->SessionRowTexts(row);
-}
-
 void TfmMain::FillSessionsList()
 {
     EnableDataControls(false);
@@ -196,7 +181,7 @@ void TfmMain::AskSaveSession(int row)
 void TfmMain::pmSessionsPopup()
 {
     const bool selected = SelectedSessionRow() >= 0;
-    miSessionsChangePolesandRatio->setEnabled(SessionRowCount() > 0);
+    miSessionsChangePolesandRatio->setEnabled(lvSessions->SessionCount() > 0);
     miSessionsDeleteSession->setEnabled(selected);
     miSessionsExport->setEnabled(selected);
 }
@@ -279,7 +264,7 @@ TDataControls TfmMain::ReadDataControls() const
 
 TDataContext TfmMain::DataContext() const
 {
-    return {SessionRowCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
+    return {lvSessions->SessionCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
             FPages->ActivePage() == TextGenPage};
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/sessionsview.h"
 #include "app/splash.h"
 #include "platform/memorysettingsstore.h"
 #include "support/tlmwriter.h"
@@ -199,6 +200,12 @@ private:
     };
     std::unique_ptr<State> FState;
 };
+
+// The sessions list of a main window, where the tests select sessions as a click does.
+inline TSessionsView& SessionsList(const QWidget& window)
+{
+    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
 
 // Clicks the named button of a window; fails the test when there is none.
 inline void Click(QWidget* window, const char* button)

@@ -66,13 +66,6 @@ TlmWriter VoltagesOf(const std::string& model, const std::vector<uint16_t>& valu
 
 class ListModels : public Window {
 protected:
-    QTreeView* SessionsList() { return Find<QTreeView>("lvSessions"); }
-    void Trigger(const char* action)
-    {
-        auto* a = Find<QAction>(action);
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
-    }
     void ClickHeader(int page, int column) { emit Page(page).List->horizontalHeader()->sectionClicked(column); }
     // Selects a sensor list's row as a click on it does.
     void SelectListRow(int page, int row)
@@ -89,20 +82,20 @@ TEST_F(ListModels, SessionsListPassesTheModelTesterThroughLoadDeleteAndRefill)
 {
     TTesterReports reports;
     TfmMain& m = Open(SessionsOf({"Ext", "Heli", "Ext", "Glider", "Ext", "Heli"}));
-    QAbstractItemModel* model = SessionsList()->model();
+    QAbstractItemModel* model = Find<QTreeView>("lvSessions")->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
     ASSERT_EQ(model->rowCount(), 3) << "three groups";
 
     // Deleting sessions regroups the rest; the last of a group takes its group with it.
-    m.SelectSessionRow(3);
+    SessionsList(m).SelectSession(3);
     Services.Messages.Answers = {true};
     Trigger("miSessionsDeleteSession");
     EXPECT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(m.SessionRowCount(), 5);
-    m.SelectSessionRow(0);
+    EXPECT_EQ(SessionsList(m).SessionCount(), 5);
+    SessionsList(m).SelectSession(0);
     Services.Messages.Answers = {true};
     Trigger("miSessionsDeleteSession");
-    EXPECT_EQ(m.SessionRowTexts(0).value(1), QStringLiteral("Heli"));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(0).value(1), QStringLiteral("Heli"));
 
     // Changing poles and ratio of all sessions fills the list again.
     TModalAnswer all(QStringLiteral("fmChangePolesAndRatio"), [](QWidget* d) {
@@ -111,7 +104,7 @@ TEST_F(ListModels, SessionsListPassesTheModelTesterThroughLoadDeleteAndRefill)
     });
     Trigger("miSessionsChangePolesandRatio");
     ASSERT_TRUE(all.Seen());
-    EXPECT_EQ(m.SessionRowTexts(3).value(3), QStringLiteral("12 / 0.00"));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(3).value(3), QStringLiteral("12 / 0.00"));
 
     // Another file replaces the list; one without sessions empties it.
     m.OpenFile(Files.Write(QStringLiteral("other.tlm"), SessionsOf({"Alpha", "Alpha"})));
@@ -127,14 +120,14 @@ TEST_F(ListModels, SensorListPassesTheModelTesterThroughBuildsAndHeaderClicks)
     TfmMain& m = Open(VoltagesOf("Mono", {500, 300, 400, 100, 200}));
     QAbstractItemModel* model = Page(VoltagePage).List->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     SelectListRow(VoltagePage, 2);
     for (int column : {1, 1, 0, 0, 1})
         ClickHeader(VoltagePage, column);
     m.RefreshSession();
-    m.SelectSessionRow(-1);
-    m.SelectSessionRow(0);
-    m.CloseFile();
+    SessionsList(m).SelectSession(-1);
+    SessionsList(m).SelectSession(0);
+    m.OpenFile(Files.Write(QStringLiteral("empty.tlm"), TlmWriter()));
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_TRUE(reports.Seen().isEmpty()) << TTesterReports::Text();
 }
@@ -144,7 +137,7 @@ TEST_F(ListModels, SensorListPassesTheModelTesterThroughBuildsAndHeaderClicks)
 TEST_F(ListModels, AResortIsAnnouncedBeforeTheTableChangesAndKeptIndexesFollowTheirRecords)
 {
     TfmMain& m = Open(VoltagesOf("Mono", {500, 300, 400, 100, 200}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     QAbstractItemModel* model = Page(VoltagePage).List->model();
     QStringList events;
     QStringList seenBefore;
@@ -202,7 +195,7 @@ TEST_F(ListModels, EqualValuesKeepTheLogsOrderOnLongLists)
     for (int i = 0; i < 40; ++i)
         values.push_back(i % 3 == 0 ? 700 : 300);
     TfmMain& m = Open(VoltagesOf("Long", values));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     ASSERT_EQ(Page(VoltagePage).Model->RowCount(), 40u);
 
     // Times of the rows, ascending within every run of equal values.

@@ -75,12 +75,12 @@ QString LabelText(QWidget* w, const char* name)
 
 int SessionRows(TfmMain* w)
 {
-    return w->SessionRowCount();
+    return SessionsList(*w).SessionCount();
 }
 
 void SelectRow(TfmMain* w, int row)
 {
-    w->SelectSessionRow(row);
+    SessionsList(*w).SelectSession(row);
 }
 
 // Drags files onto the window and drops them, as the desktop delivers it, then lets the window act.
@@ -93,7 +93,9 @@ void DropOn(QWidget* w, const QStringList& paths)
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &enter);
-    ASSERT_TRUE(enter.isAccepted());
+    if (!paths.isEmpty()) {
+        ASSERT_TRUE(enter.isAccepted());
+    }
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &drop);
     QCoreApplication::processEvents();
@@ -475,7 +477,7 @@ TEST_F(MainWindow, DroppingOneFileOpensIt)
     const QString path = Files.Write("dropped.tlm", MakeLog(3, 10));
     auto w = Create();
     w->Settings().DoNotAsk = true;
-    w->DropFiles({path});
+    DropOn(w.get(), {path});
     EXPECT_EQ(w->FullFileName(), path);
     EXPECT_EQ(w->Sessions().size(), 3u);
 }
@@ -493,7 +495,7 @@ TEST_F(MainWindow, DroppingTwoFilesIsRefused)
     EXPECT_EQ(w->Sessions().size(), 2u);
 
     Services.Messages.Log.clear();
-    w->DropFiles({});
+    DropOn(w.get(), {});
     EXPECT_TRUE(Services.Messages.Log.empty());
 }
 
