@@ -64,6 +64,9 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
 {
     BuildLayout();
+    // Table building and the exports report on the window's progress strip.
+    FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
+    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
     FormCreate(arguments);
 }
 
@@ -94,8 +97,6 @@ void TfmMain::BuildLayout()
     StyleProgressLabel(FProgress->CaptionLabel());
     StyleProgressLabel(FProgress->DetailLabel());
     FProgress->Bar()->setMaximumHeight(12);
-    FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
-    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
     Image = Named(new QLabel(central), "Image");
     Image->setFixedSize(68, 52);
 

@@ -1,6 +1,12 @@
-// The main window: opens logs (Open button, a dropped file, the command line), lists their sessions
-// grouped by model, builds the selected session's tables and shows them on the sensor pages, keeps the
-// settings and shows the progress of long operations.
+// The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
+// the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
+// builds a session's tables, the sessions menu's commands and the data controls' rules are in
+// mainwindow_sessions.cpp. The features live in their own classes:
+//   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
+//   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
+//   progressstrip.h    the progress display, shared with the splash window
+//   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
+//   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
 #pragma once
 
 #include "app/appsettings.h"

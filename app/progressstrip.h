@@ -43,7 +43,6 @@ public:
     void StepProgress(int32_t position) override;
     void HideProgress() override;
     bool Visible() const { return FProgress.Visible(); }
-    const TProgressModel& State() const { return FProgress; }
 
     // A load's progress in bytes: shows the caption, the detail text (the file's name) and the bar at 0;
     // then the bar's maximum (the file size) and its position.
