@@ -91,9 +91,9 @@ void TfmMain::BuildLayout()
     laFileName = Named(new QLabel(central), "laFileName");
     laFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cbCombine = Named(new QCheckBox(QStringLiteral("Mix Data"), central), "cbCombine");
-    FProgress = std::make_unique<TProgressStrip>(central, TProgressStrip::TNames{"laParsing", "laParsingProgress", "ProgressBar"},
-                                                 QString::fromLatin1(TProgressModel::IdleCaption),
-                                                 QString::fromLatin1(TProgressModel::IdlePercent));
+    FProgress = std::make_unique<TProgressStrip>(
+        central, TProgressStrip::TNames{"laParsing", "laParsingProgress", "ProgressBar"},
+        QString::fromLatin1(TProgressModel::IdleCaption), QString::fromLatin1(TProgressModel::IdlePercent));
     StyleProgressLabel(FProgress->CaptionLabel());
     StyleProgressLabel(FProgress->DetailLabel());
     FProgress->Bar()->setMaximumHeight(12);

@@ -51,8 +51,9 @@ TfmSplash::TfmSplash(QWidget* parent) : QFrame(parent, Qt::SplashScreen | Qt::Fr
     auto* laVersionCaption = MakeLabel(this, "laVersionCaption", QStringLiteral("Version:"));
     laVersion = MakeLabel(this, "laVersion", GetAppVersion());
 
-    FLoad = std::make_unique<TProgressStrip>(this, TProgressStrip::TNames{"laFileNameCaption", "laFileName", "ProgressBar"},
-                                             QStringLiteral("Loading file:"), QString());
+    FLoad = std::make_unique<TProgressStrip>(
+        this, TProgressStrip::TNames{"laFileNameCaption", "laFileName", "ProgressBar"}, QStringLiteral("Loading file:"),
+        QString());
     QLabel* laFileNameCaption = FLoad->CaptionLabel();
     QFont bold = laFileNameCaption->font();
     bold.setBold(true);

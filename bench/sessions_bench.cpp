@@ -122,7 +122,8 @@ int main(int argc, char** argv)
         const double selected = select.Seconds();
 
         std::printf("file: %s (%llu bytes, %d sessions listed)\n", path.c_str(),
-                    static_cast<unsigned long long>(std::filesystem::file_size(path)), SessionsList(window).SessionCount());
+                    static_cast<unsigned long long>(std::filesystem::file_size(path)),
+                    SessionsList(window).SessionCount());
         std::printf("open to list painted: %.3f s (parse %.3f s; loading window's 100 ms start delay; list filled "
                     "and painted %.3f s)\n",
                     painted, parseSeconds, painted - parseSeconds - 0.1);

@@ -162,7 +162,8 @@ TEST(LoadingWindow, StartUpLoadShowsItsProgressOnTheSplash)
     QObject::connect(bar, &QProgressBar::valueChanged, [&barChanges] { ++barChanges; });
     TModalAnswer noDialog(QStringLiteral("fmProgressDialog"), [](QWidget* w) { w->close(); }, 200);
 
-    EXPECT_TRUE(TfmProgressDialog::ParseFile(path, &sessions, true, true, messages, nullptr, nullptr, {}, splash.get()));
+    EXPECT_TRUE(
+        TfmProgressDialog::ParseFile(path, &sessions, true, true, messages, nullptr, nullptr, {}, splash.get()));
     EXPECT_FALSE(noDialog.Seen()) << "no loading window during start-up";
     EXPECT_EQ(sessions.size(), 2u);
     EXPECT_FALSE(splash->findChild<QWidget*>(QStringLiteral("laFileNameCaption"))->isHidden());

@@ -63,7 +63,8 @@ TEST_F(Sessions, GroupedListWithItsTexts)
     Voltage(w, 300, 1200);
     TfmMain& m = Open(w);
     ASSERT_EQ(SessionsList(m).SessionCount(), 4);
-    EXPECT_EQ(SessionsList(m).SessionRowTexts(0), (QStringList{"1", "Trainer", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(0),
+              (QStringList{"1", "Trainer", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
     EXPECT_EQ(SessionsList(m).SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "Mode A 22ms"}));
     EXPECT_EQ(SessionsList(m).SessionRowTexts(2).value(2), QStringLiteral("iXxx")) << "a clock and bind type 0";
     EXPECT_EQ(SessionsList(m).SessionRowTexts(3).value(0), QStringLiteral("4"));

@@ -37,7 +37,8 @@ std::vector<TRowKey> Rows(TTable& t, int field)
     for (uint32_t p = 0; p < t.RecordCount(); ++p) {
         const uint32_t row = t.RowAt(p);
         const TValue v = t.Fields(field).ValueAt(row);
-        rows.push_back({v.IsNull() ? "null" : v.AsString(), static_cast<uint32_t>(t.Fields(0).ValueAt(row).AsDouble())});
+        const auto timestamp = static_cast<uint32_t>(t.Fields(0).ValueAt(row).AsDouble());
+        rows.push_back({v.IsNull() ? "null" : v.AsString(), timestamp});
     }
     return rows;
 }
