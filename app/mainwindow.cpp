@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
-#include "app/listaccessibility.h"
+#include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
-#include "app/sessionsmodel.h"
+#include "app/sessionsview.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 #include "app/unhandlederror.h"
@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -24,7 +23,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -41,9 +39,8 @@ T* Named(T* widget, const char* name)
 }
 
 // The progress captions: fixed size, centred, red bold.
-QLabel* ProgressLabel(QWidget* parent, const char* name, const char* text)
+void StyleProgressLabel(QLabel* label)
 {
-    auto* label = Named(new QLabel(QString::fromUtf8(text), parent), name);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(180, 18);
     QFont font = label->font();
@@ -53,7 +50,6 @@ QLabel* ProgressLabel(QWidget* parent, const char* name, const char* text)
     pal.setColor(QPalette::WindowText, Qt::red);
     label->setPalette(pal);
     label->hide();
-    return label;
 }
 
 }  // namespace
@@ -64,11 +60,14 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FFileDialogs(services.FileDialogs),
       FFileTypes(services.FileTypes),
       FParse(services.Parse),
+      FSplash(services.Splash),
       FTables(std::make_unique<TSensorTables>()),
-      FBuilders(std::make_unique<TTableBuilders>(*FTables, *this)),
       FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
 {
     BuildLayout();
+    // Table building and the exports report on the window's progress strip.
+    FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
+    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
     FormCreate(arguments);
 }
 
@@ -93,15 +92,14 @@ void TfmMain::BuildLayout()
     laFileName = Named(new QLabel(central), "laFileName");
     laFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     cbCombine = Named(new QCheckBox(QStringLiteral("Mix Data"), central), "cbCombine");
-    laParsing = ProgressLabel(central, "laParsing", TProgressModel::IdleCaption);
-    laParsingProgress = ProgressLabel(central, "laParsingProgress", TProgressModel::IdlePercent);
+    FProgress = std::make_unique<TProgressStrip>(
+        central, TProgressStrip::TNames{"laParsing", "laParsingProgress", "ProgressBar"},
+        QString::fromLatin1(TProgressModel::IdleCaption), QString::fromLatin1(TProgressModel::IdlePercent));
+    StyleProgressLabel(FProgress->CaptionLabel());
+    StyleProgressLabel(FProgress->DetailLabel());
+    FProgress->Bar()->setMaximumHeight(12);
     Image = Named(new QLabel(central), "Image");
     Image->setFixedSize(68, 52);
-    ProgressBar = Named(new QProgressBar(central), "ProgressBar");
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setMaximumHeight(12);
 
     cbExportAll = Named(new QCheckBox(QStringLiteral("Export all sessions"), central), "cbExportAll");
     cbExportAll->setToolTip(QStringLiteral("Export all sessions into single CSV file"));
@@ -110,27 +108,8 @@ void TfmMain::BuildLayout()
     btExport = Named(new QPushButton(QStringLiteral("Export"), central), "btExport");
     btExport->setToolTip(QStringLiteral("Export selected data into a CSV, TLM or a KML file"));
 
-    FSessionsModel = new TSessionsModel(this);
     lvSessions = Named(new TSessionsView(central), "lvSessions");
-    lvSessions->setModel(FSessionsModel);
-    lvSessions->setAccessibleName(QStringLiteral("Sessions"));
-    lvSessions->setItemDelegate(new TGridLinesDelegate(lvSessions));
-    lvSessions->setRootIsDecorated(true);
-    lvSessions->setItemsExpandable(true);
-    lvSessions->setUniformRowHeights(true);
-    lvSessions->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvSessions->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvSessions->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvSessions->header()->setSectionsClickable(false);
-    lvSessions->header()->setStretchLastSection(false);
-    for (int c = 0; c < SessionColumnCount; ++c)
-        lvSessions->setColumnWidth(c, SessionColumns[c].Width);
-    FitSessionColumns();
-    // The selection stays visible when the list loses focus.
-    QPalette pal = lvSessions->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-    lvSessions->setPalette(pal);
+    lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
 
     pmSessions = Named(new QMenu(lvSessions), "pmSessions");
     auto sessionsItem = [this](const char* name, const char* caption, const char* hint, QKeySequence key) {
@@ -153,6 +132,7 @@ void TfmMain::BuildLayout()
     PageControl = Named(new QTabWidget(central), "PageControl");
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
                               [this] { return SelectedSession(); }, this);
+    FPageCommands = new TPageCommands(*FPages, PageControl, this);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
@@ -167,8 +147,8 @@ void TfmMain::BuildLayout()
     dataLine->addStretch(1);
     file->addLayout(dataLine);
     auto* progress = new QVBoxLayout;
-    progress->addWidget(laParsing);
-    progress->addWidget(laParsingProgress);
+    progress->addWidget(FProgress->CaptionLabel());
+    progress->addWidget(FProgress->DetailLabel());
 
     auto* top = new QHBoxLayout;
     top->addWidget(btOpen, 0, Qt::AlignTop);
@@ -185,15 +165,14 @@ void TfmMain::BuildLayout()
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(top);
-    layout->addWidget(ProgressBar);
+    layout->addWidget(FProgress->Bar());
     layout->addWidget(split, 1);
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
     connect(cbCombine, &QCheckBox::clicked, this, &TfmMain::cbCombineClick);
     connect(cbExportAll, &QCheckBox::clicked, this, &TfmMain::cbExportAllClick);
-    connect(lvSessions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfmMain::SessionsSelectionChanged);
+    connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
     connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         pmSessionsPopup();
         pmSessions->popup(lvSessions->viewport()->mapToGlobal(at));
@@ -206,10 +185,12 @@ void TfmMain::BuildLayout()
     connect(miSessionsChangePolesandRatio, &QAction::triggered, this, &TfmMain::miSessionsChangePolesandRatioClick);
     connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
     connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
-    connect(FPages, &TSensorPages::PagesChanged, this, [this] {
+    auto pagesChanged = [this] {
         UpdateGraphButton();
         UpdateMixCheckBox();
-    });
+    };
+    connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
+    connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);
 }
 
 void TfmMain::FormCreate(const QStringList& arguments)
@@ -251,10 +232,13 @@ void TfmMain::FormCreate(const QStringList& arguments)
         } catch (...) {
             ReportUnhandledError(FMessages, std::current_exception());
         }
-        FreeSplash();
+        if (FSplash)
+            FSplash->reset();
     } else {
         FOpeningFile = false;
     }
+    // The splash is the program block's again (or gone): later loads show the loading window.
+    FSplash = nullptr;
 }
 
 void TfmMain::FormDestroy()
@@ -317,54 +301,6 @@ void TfmMain::closeEvent(QCloseEvent* event)
 {
     AskSaveSession(SelectedSessionRow());
     event->accept();
-}
-
-// Progress display. Table building steps once per record; the texts and the bar change only when the
-// percentage does, and the window draws them at most thirty times a second (and at 100 %), so
-// stepping costs next to nothing and a short operation is not slowed down by its own display.
-void TfmMain::ShowProgress(const std::string& caption, int32_t maximum)
-{
-    FProgress.Show(caption, maximum);
-    FShownPercent = INT_MIN;
-    FProgressClock.start();
-    ApplyProgress();
-}
-
-void TfmMain::StepProgress(int32_t position)
-{
-    const int32_t maximum = FProgress.Maximum() == 0 ? 1 : FProgress.Maximum();
-    const int percent = static_cast<int>(RoundHalfEven(static_cast<double>(int64_t{position} * 100) / maximum));
-    if (percent == FShownPercent)
-        return;
-    FProgress.Step(position);
-    FShownPercent = percent;
-    ApplyProgress();
-    if (FProgressClock.elapsed() < 33 && percent < 100)
-        return;
-    FProgressClock.restart();
-    // Drawn at once, while the operation still holds the thread; no other window message runs.
-    const QRect area = laParsing->geometry().united(laParsingProgress->geometry()).united(ProgressBar->geometry());
-    centralWidget()->repaint(area);
-}
-
-void TfmMain::HideProgress()
-{
-    FProgress.Hide();
-    ApplyProgress();
-}
-
-void TfmMain::ApplyProgress()
-{
-    laParsing->setText(QString::fromStdString(FProgress.Caption()));
-    laParsing->setVisible(FProgress.Visible());
-    laParsingProgress->setText(QString::fromStdString(FProgress.PercentText()));
-    laParsingProgress->setVisible(FProgress.Visible());
-    // A progress bar draws a visible change at once (and with it everything else waiting to be drawn);
-    // here it is drawn with the labels, as often as StepProgress says.
-    ProgressBar->setUpdatesEnabled(false);
-    ProgressBar->setRange(FProgress.Minimum(), FProgress.Maximum());
-    ProgressBar->setValue(FProgress.Position());
-    ProgressBar->setUpdatesEnabled(true);
 }
 
 void TfmMain::ShowStatusImage(int index)

@@ -1,20 +1,27 @@
-// The main window: opens logs (Open button, a dropped file, the command line), lists their sessions
-// grouped by model, builds the selected session's tables and shows them on the sensor pages, keeps the
-// settings and shows the progress of long operations.
+// The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
+// the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
+// builds a session's tables, the sessions menu's commands and the data controls' rules are in
+// mainwindow_sessions.cpp. The features live in their own classes:
+//   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
+//   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
+//   progressstrip.h    the progress display, shared with the splash window
+//   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
+//   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
 #pragma once
 
 #include "app/appsettings.h"
 #include "app/columns.h"
 #include "app/datacontrols.h"
 #include "app/progressdialog.h"
+#include "app/progressstrip.h"
 #include "app/services.h"
+#include "app/sessionexport.h"
 #include "app/sessionslist.h"
 #include "core/session.h"
 #include "tables/progress.h"
 #include "tables/sensortables.h"
 #include "tables/tablebuilders.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -22,16 +29,15 @@
 
 class QAction;
 class QCheckBox;
-class QItemSelection;
 class QLabel;
 class QMenu;
-class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TPageCommands;
 class TSensorPages;
-class TSessionsModel;
 class TSessionsView;
+class TfmSplash;
 
 struct TMainServices {
     TSettingsStore& Store;
@@ -40,9 +46,12 @@ struct TMainServices {
     IFileTypeRegistrar& FileTypes;
     // Reads a log file into sessions (tests give a double).
     TParseEntry Parse = ParseLogFile;
+    // The splash window of start-up, when there is one: the file named on the command line loads with
+    // its progress there, and the window frees the splash once that load is over.
+    std::unique_ptr<TfmSplash>* Splash = nullptr;
 };
 
-class TfmMain : public QMainWindow, public IProgressDisplay {
+class TfmMain : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr const char* Caption = "Velmoran Telemetry Log Viewer";
@@ -57,8 +66,6 @@ public:
     // Shows the window normal, minimised or maximised as its stored placement says.
     void ShowAsPlaced();
 
-    // The Open button: the save question for a changed session, then the open dialog.
-    void btOpenClick();
     // Checks the name (messages for an empty name, another extension, a missing file), asks for the parser
     // unless the user chose not to be asked, and loads the file.
     void OpenFile(const QString& fileName);
@@ -68,13 +75,6 @@ public:
     void CloseFile();
     // The folder the open and save dialogs start in: the open log's, else the user's home folder.
     QString DialogFolder() const;
-    // Files dropped on the window: one is opened (after the save question), more are refused.
-    void DropFiles(const QStringList& fileNames);
-
-    // The progress display of long operations.
-    void ShowProgress(const std::string& caption, int32_t maximum) override;
-    void StepProgress(int32_t position) override;
-    void HideProgress() override;
 
     // True when a file named on the command line was opened during start-up.
     bool OpeningFile() const { return FOpeningFile; }
@@ -87,13 +87,10 @@ public:
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
     // The row of the sessions list that is selected; -1 when none. Row i stands for session i.
     int SelectedSessionRow() const;
-    // Selects row i of the sessions list as a click does (-1 clears the selection).
-    void SelectSessionRow(int row);
-    int SessionRowCount() const;
-    // The six cells of row i of the sessions list.
-    QStringList SessionRowTexts(int row) const;
     int StatusImageIndex() const { return FStatusImageIndex; }
-    const TProgressModel& Progress() const { return FProgress; }
+    // The progress display of long operations.
+    TProgressStrip& Progress() { return *FProgress; }
+    const TProgressStrip& Progress() const { return *FProgress; }
 
     // The sensor pages with their lists and tables.
     TSensorPages& Pages() { return *FPages; }
@@ -106,15 +103,6 @@ public:
     // stored) and selected again. Without a selected row only the pages are cleared.
     void RefreshSession();
 
-    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
-    QMenu* SessionsMenu() const { return pmSessions; }
-    void pmSessionsPopup();
-    void miSessionsChangePolesandRatioClick();
-    void miSessionsDeleteSessionClick();
-    void miSessionsExportClick();
-    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
-    void btExportClick();
-
 protected:
     void closeEvent(QCloseEvent* event) override;  // the save question; the window always closes
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -122,22 +110,32 @@ protected:
 
 private:
     void BuildLayout();
+    // The splash window while the window is made and there is one, else nullptr.
+    TfmSplash* Splash() const { return FSplash ? FSplash->get() : nullptr; }
     void FormCreate(const QStringList& arguments);
     void FormDestroy();
+
+    // The Open button: the save question for a changed session, then the open dialog.
+    void btOpenClick();
+    // Files dropped on the window: one is opened (after the save question), more are refused.
+    void DropFiles(const QStringList& fileNames);
 
     void CentreOnScreen();
     void LoadMainPlacement();
     void SaveMainPlacement();
 
-    // Widens the sessions list's columns that are narrower than their caption or their widest text.
-    void FitSessionColumns();
+    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
+    void pmSessionsPopup();
+    void miSessionsChangePolesandRatioClick();
+    void miSessionsDeleteSessionClick();
+    void miSessionsExportClick();
+    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
+    void btExportClick();
+
     void FillSessionsList();
     void ClearSessionsList();
     void ReloadSessionsList();
     void ClearAltZeros();
-    void SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    QModelIndex SessionIndex(int row) const;
-    int SessionRowOf(const QModelIndex& index) const;
     const TTelemetrySession* SelectedSession() const;
     // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
     void lvSessionsSelectItem(int row, bool selected);
@@ -150,7 +148,6 @@ private:
     // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
     // Answers whether a file was written.
     bool ExportData(int row, bool single = false);
-    bool ExportTlm(const QString& fileName, int row, bool single);
 
     // Data controls and their enabling rules.
     TDataControls ReadDataControls() const;
@@ -164,13 +161,13 @@ private:
     void lvSessionsChange();
 
     void ShowStatusImage(int index);
-    void ApplyProgress();
 
     TSettingsStore& FStore;
     IMessageService& FMessages;
     IFileDialogService& FFileDialogs;
     IFileTypeRegistrar& FFileTypes;
     TParseEntry FParse;
+    std::unique_ptr<TfmSplash>* FSplash;  // while the window is made
 
     TAppSettings FSettings;
     TModelSettings FModelSettings;  // the selected session's model
@@ -182,16 +179,15 @@ private:
     int FStatusImageIndex = 0;
     int FPlacedState = 0;
 
-    TProgressModel FProgress;
-    int FShownPercent = 0;
-    QElapsedTimer FProgressClock;
+    std::unique_ptr<TProgressStrip> FProgress;
+    std::unique_ptr<TSessionExport> FExport;
 
     std::unique_ptr<TSensorTables> FTables;
     std::unique_ptr<TTableBuilders> FBuilders;
     std::unique_ptr<TFieldSettings> FFieldSettings;
     TSensorPages* FPages = nullptr;
+    TPageCommands* FPageCommands = nullptr;
     TClockFormat FClockFormat;
-    bool FFillingSessions = false;  // the list's rows change: no selection handling
 
     QPushButton* btOpen;
     QLabel* laFile;
@@ -200,12 +196,8 @@ private:
     QCheckBox* cbExportAll;
     QPushButton* btGraphData;
     QPushButton* btExport;
-    QLabel* laParsing;
-    QLabel* laParsingProgress;
     QLabel* Image;
-    QProgressBar* ProgressBar;
     TSessionsView* lvSessions;
-    TSessionsModel* FSessionsModel;
     QTabWidget* PageControl;
     QMenu* pmSessions;
     QAction* miSessionsChangePolesandRatio;

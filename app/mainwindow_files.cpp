@@ -38,7 +38,7 @@ void TfmMain::OpenFile(const QString& fileName)
     }
     if (!FSettings.DoNotAsk) {
         // During start-up the dialog stands over the splash window.
-        QWidget* owner = fmSplash ? static_cast<QWidget*>(fmSplash) : this;
+        QWidget* owner = Splash() ? static_cast<QWidget*>(Splash()) : this;
         std::optional<TParserChoice> choice = TfmSelectParser::Ask(owner, fileName, FSettings.UseNewParser);
         if (!choice)
             return;
@@ -53,7 +53,7 @@ void TfmMain::LoadFile(const QString& fileName)
     CloseFile();
     TParseResult result;
     if (!TfmProgressDialog::ParseFile(fileName, &FSessions, FSettings.UseNewParser, FSettings.FixNameReading,
-                                      FMessages, this, &result, FParse)) {
+                                      FMessages, this, &result, FParse, Splash())) {
         FSessions.clear();  // what a failed load read is not shown
         return;
     }

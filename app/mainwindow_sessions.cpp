@@ -1,64 +1,26 @@
 // The main window's sessions: the grouped list, the selection handler that builds and shows a session's
-// tables, the sessions pop-up commands, the ".tlm" export and the enabling rules of the data controls.
+// tables, the sessions pop-up commands, the export and the enabling rules of the data controls.
 #include "app/mainwindow.h"
 
 #include "app/changepolesandratio.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
-#include "app/sessionsmodel.h"
-#include "core/writer.h"
+#include "app/sessionsview.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
-#include <QHeaderView>
-#include <QItemSelection>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionHeader>
 
-#include <algorithm>
 #include <new>
-
-namespace {
-
-// The writer's progress on the window's progress display.
-class TWriteProgress final : public IWriteProgress {
-public:
-    explicit TWriteProgress(IProgressDisplay& display) : FDisplay(display) {}
-    void Step(uint64_t position, uint64_t) override { FDisplay.StepProgress(static_cast<int32_t>(position)); }
-
-private:
-    IProgressDisplay& FDisplay;
-};
-
-int32_t LastIndex(size_t count)
-{
-    return count == 0 ? 0 : static_cast<int32_t>(count - 1);
-}
-
-}  // namespace
 
 // --- The list --------------------------------------------------------------------------------------
 
-QModelIndex TfmMain::SessionIndex(int row) const
-{
-    return FSessionsModel->SessionIndex(row);
-}
-
-int TfmMain::SessionRowOf(const QModelIndex& index) const
-{
-    return FSessionsModel->SessionOf(index);
-}
-
 int TfmMain::SelectedSessionRow() const
 {
-    for (const QModelIndex& index : lvSessions->selectionModel()->selectedRows())
-        if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
-            return row;
-    return -1;
+    const int row = lvSessions->SelectedSession();
+    return row < static_cast<int>(FSessions.size()) ? row : -1;
 }
 
 const TTelemetrySession* TfmMain::SelectedSession() const
@@ -67,75 +29,20 @@ const TTelemetrySession* TfmMain::SelectedSession() const
     return row < 0 ? nullptr : FSessions[static_cast<size_t>(row)].get();
 }
 
-void TfmMain::SelectSessionRow(int row)
-{
-    const QModelIndex index = row < 0 ? QModelIndex() : SessionIndex(row);
-    if (!index.isValid()) {
-        lvSessions->selectionModel()->clearSelection();
-        return;
-    }
-    lvSessions->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-int TfmMain::SessionRowCount() const
-{
-    return FSessionsModel->SessionCount();
-}
-
-QStringList TfmMain::SessionRowTexts(int row) const
-{
-    QStringList texts;
-    const QModelIndex index = SessionIndex(row);
-    for (int c = 0; index.isValid() && c < SessionColumnCount; ++c)
-        texts << index.siblingAtColumn(c).data().toString();
-    return texts;
-}
-
-void TfmMain::FitSessionColumns()
-{
-    QHeaderView* header = lvSessions->header();
-    QStyle* style = lvSessions->style();
-    const QFontMetrics metrics(lvSessions->font());
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvSessions) + 1;
-    for (int c = 0; c < SessionColumnCount; ++c) {
-        QStyleOptionHeader option;
-        option.initFrom(header);
-        option.text = QString::fromLatin1(SessionColumns[c].Caption);
-        option.orientation = Qt::Horizontal;
-        int width = std::max(SessionColumns[c].Width,
-                             style->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width());
-        int widest = 0;
-        for (const QString& text :
-             WidestSessionTexts(static_cast<TSessionColumn>(c), FSettings.TimeZoneIndex, FClockFormat))
-            widest = std::max(widest, metrics.horizontalAdvance(text));
-        // The first column's cells stand indented below their group.
-        const int indent = c == 0 ? lvSessions->indentation() : 0;
-        width = std::max(width, widest + 2 * margin + 1 + indent);
-        if (lvSessions->columnWidth(c) < width)
-            lvSessions->setColumnWidth(c, width);
-    }
-}
-
 void TfmMain::FillSessionsList()
 {
     EnableDataControls(false);
-    FitSessionColumns();
+    lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
     if (FSessions.empty()) {
         FMessages.Information(QStringLiteral("No sessions were found."));
         return;
     }
-    FFillingSessions = true;
-    lvSessions->setUpdatesEnabled(false);
     bool filled = true;
     try {
-        FSessionsModel->SetSessions(FSessions, FSettings.TimeZoneIndex, FClockFormat);
-        // The group of the file's first session is open; the others start collapsed.
-        lvSessions->setExpanded(FSessionsModel->GroupIndex(0), true);
+        lvSessions->Fill(FSessions, FSettings.TimeZoneIndex, FClockFormat);
     } catch (const std::bad_alloc&) {
         filled = false;
     }
-    lvSessions->setUpdatesEnabled(true);
-    FFillingSessions = false;
     if (!filled) {
         // The file is dropped first, so that the message and the window have memory again.
         const QString name = laFileName->text();
@@ -148,16 +55,13 @@ void TfmMain::FillSessionsList()
 
 void TfmMain::UpdateSessionDurations()
 {
-    FSessionsModel->SetClockDisplay(FSettings.TimeZoneIndex, FClockFormat);
-    FitSessionColumns();
+    lvSessions->SetClockDisplay(FSettings.TimeZoneIndex, FClockFormat);
 }
 
 void TfmMain::ClearSessionsList()
 {
     // Removing the rows is no leaving of a session: the selection handler does not run.
-    FFillingSessions = true;
-    FSessionsModel->Clear();
-    FFillingSessions = false;
+    lvSessions->Clear();
     lvSessionsChange();
 }
 
@@ -176,23 +80,6 @@ void TfmMain::ClearAltZeros()
 }
 
 // --- Selecting a session -------------------------------------------------------------------------
-
-void TfmMain::SessionsSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    if (FFillingSessions)
-        return;
-    auto rowIn = [this](const QItemSelection& selection) {
-        for (const QModelIndex& index : selection.indexes())
-            if (const int row = SessionRowOf(index); row >= 0 && row < static_cast<int>(FSessions.size()))
-                return row;
-        return -1;
-    };
-    // Leaving a session is handled before selecting the next one.
-    if (const int left = rowIn(deselected); left >= 0)
-        lvSessionsSelectItem(left, false);
-    if (const int chosen = rowIn(selected); chosen >= 0)
-        lvSessionsSelectItem(chosen, true);
-}
 
 void TfmMain::lvSessionsSelectItem(int row, bool selected)
 {
@@ -213,10 +100,8 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
     } catch (const std::bad_alloc&) {
         // The tables go, so that the message and the window have memory again; the session was not
         // shown, so no row stays selected (and there is nothing to leave).
-        HideProgress();
-        FFillingSessions = true;
-        lvSessions->selectionModel()->clearSelection();
-        FFillingSessions = false;
+        FProgress->HideProgress();
+        lvSessions->DropSelection();
         FPages->ClearPages();
         EnableDataControls(false);
         ShowStatusImage(1);
@@ -295,7 +180,7 @@ void TfmMain::AskSaveSession(int row)
 void TfmMain::pmSessionsPopup()
 {
     const bool selected = SelectedSessionRow() >= 0;
-    miSessionsChangePolesandRatio->setEnabled(SessionRowCount() > 0);
+    miSessionsChangePolesandRatio->setEnabled(lvSessions->SessionCount() > 0);
     miSessionsDeleteSession->setEnabled(selected);
     miSessionsExport->setEnabled(selected);
 }
@@ -360,49 +245,10 @@ void TfmMain::btExportClick()
 
 bool TfmMain::ExportData(int row, bool single)
 {
-    if (FSessions.empty())
-        return false;  // nothing to write
-    // Only the log writer is there so far: every export offers ".tlm" files.
-    TOpenDialogOptions options;
-    options.Title = QStringLiteral("Export session");
-    options.Filter = QStringLiteral("Telemetry File (*.tlm)");
-    options.DefaultSuffix = QStringLiteral("tlm");
-    options.Directory = DialogFolder();
-    const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
-    if (!fileName)
+    const TSessionExport::TWhat what{row < 0 ? SelectedSessionRow() : row, !single && cbExportAll->isChecked()};
+    if (!FExport->ExportData(FSessions, what, DialogFolder()))
         return false;
-    if (!fileName->endsWith(QStringLiteral(".tlm"), Qt::CaseInsensitive)) {
-        FMessages.Error(QStringLiteral("Unsupported file format."));
-        return false;
-    }
-    return ExportTlm(*fileName, row, single);
-}
-
-bool TfmMain::ExportTlm(const QString& fileName, int row, bool single)
-{
-    const std::string name = QFile::encodeName(fileName).toStdString();
-    TWriteProgress progress(*this);
-    TWriteResult result;
-    if (!single && cbExportAll->isChecked()) {
-        ShowProgress(ExportTlmCaption, LastIndex(FSessions.size()));
-        TProgressHider hider(*this);
-        result = ExportAllSessionsToTlm(name, FSessions, &progress);
-    } else {
-        if (row < 0)
-            row = SelectedSessionRow();
-        if (row < 0 || row >= static_cast<int>(FSessions.size())) {
-            FMessages.Warning(QStringLiteral("Select session"));
-            return false;
-        }
-        const TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-        ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
-        TProgressHider hider(*this);
-        result = ExportSessionToTlm(name, session, &progress);
-    }
-    if (!result.Ok) {
-        FMessages.Error(QString::fromStdString(result.Error));
-        return false;
-    }
+    // The change is in the file written.
     FSessionChanged = false;
     return true;
 }
@@ -417,7 +263,7 @@ TDataControls TfmMain::ReadDataControls() const
 
 TDataContext TfmMain::DataContext() const
 {
-    return {SessionRowCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
+    return {lvSessions->SessionCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
             FPages->ActivePage() == TextGenPage};
 }
 

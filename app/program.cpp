@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -62,18 +63,20 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
     TQtFileDialogService fileDialogs;
     TDesktopFileTypeRegistrar fileTypes;
 
-    fmSplash = new TfmSplash;
-    fmSplash->show();
-    fmSplash->repaint();
+    auto splash = std::make_unique<TfmSplash>();
+    splash->show();
+    splash->repaint();
     QCoreApplication::processEvents();
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    TfmMain main(TMainServices{store, messages, fileDialogs, fileTypes}, arguments);
+    TMainServices services{store, messages, fileDialogs, fileTypes};
+    services.Splash = &splash;
+    TfmMain main(services, arguments);
     if (!main.OpeningFile()) {
         SplashDelay(options.SplashRounds);
-        FreeSplash();
+        splash.reset();
     }
     main.ShowAsPlaced();
     // A settings file that could not be used as it was is told of in the window, once it is up.

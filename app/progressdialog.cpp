@@ -64,14 +64,14 @@ TfmProgressDialog::TfmProgressDialog(QWidget* parent) : QDialog(parent)
 
 bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser,
                                   bool fixNameReading, IMessageService& messages, QWidget* mainWindow,
-                                  TParseResult* result, const TParseEntry& parse)
+                                  TParseResult* result, const TParseEntry& parse, TfmSplash* splash)
 {
     if (fileName.isEmpty())
         throw std::invalid_argument("Invalid file name.");
     if (!sessions)
         throw std::invalid_argument("Sessions list not inititalized.");
 
-    std::unique_ptr<TfmProgressDialog> dialog(new TfmProgressDialog(fmSplash ? nullptr : mainWindow));
+    std::unique_ptr<TfmProgressDialog> dialog(new TfmProgressDialog(splash ? nullptr : mainWindow));
     dialog->FFileName = fileName;
     dialog->FSessions = sessions;
     dialog->FUseNewParser = useNewParser;
@@ -80,9 +80,9 @@ bool TfmProgressDialog::ParseFile(const QString& fileName, TSessionList* session
     dialog->laFileName->setText(ExtractFileName(fileName));
 
     bool answer;
-    if (fmSplash) {
-        dialog->FOnSplash = true;
-        fmSplash->StartLoad(ExtractFileName(fileName));
+    if (splash) {
+        dialog->FSplash = splash;
+        splash->LoadProgress().StartLoad(ExtractFileName(fileName));
         dialog->Parse();
         // A start-up load that could not read the file ends there: the window stays without a file.
         answer = dialog->FResult.Ok;
@@ -149,7 +149,7 @@ void TfmProgressDialog::Parse()
                                 .toStdString();
     }
     FParsing = false;
-    if (!FOnSplash)
+    if (!FSplash)
         done(QDialog::Accepted);
 }
 
@@ -157,8 +157,8 @@ void TfmProgressDialog::Start(uint64_t fileSize, const std::string& fileName)
 {
     FFileSize = fileSize;
     FScale = TBarScale(fileSize);
-    if (FOnSplash) {
-        fmSplash->SetLoadMaximum(fileSize);
+    if (FSplash) {
+        FSplash->LoadProgress().SetLoadMaximum(fileSize);
         return;
     }
     ProgressBar->setMaximum(FScale.Maximum());
@@ -172,10 +172,10 @@ bool TfmProgressDialog::UpdateProgress(uint64_t position)
     // The last call (at the file's end) always shows; the others at most a few dozen times a second.
     if (!FThrottle.Due() && position < FFileSize)
         return false;
-    if (FOnSplash)
-        fmSplash->SetLoadPosition(position);
+    if (FSplash)
+        FSplash->LoadProgress().SetLoadPosition(position);
     else
         ProgressBar->setValue(FScale.Value(position));
     QCoreApplication::processEvents();
-    return !FOnSplash && FTeminate;
+    return !FSplash && FTeminate;
 }

@@ -1,6 +1,5 @@
 // The loading window: reads a log file into a list of sessions while it shows the progress and offers
-// Cancel. During start-up (while the splash window exists) the progress shows on the splash window
-// instead, without Cancel.
+// Cancel. The start-up load shows its progress on the splash window instead, without Cancel.
 #pragma once
 
 #include "app/loadprogress.h"
@@ -16,6 +15,7 @@ using TParseEntry = std::function<TParseResult(const std::string& fileName, TSes
                                                const TParseOptions& options, IParseProgress* progress)>;
 
 class IMessageService;
+class TfmSplash;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -29,13 +29,14 @@ public:
     // file (those whose first and last timestamps are equal dropped) and answers true, also after a
     // cancel (the sessions read so far stay) or a read error (shown with messages; what was read stays).
     // Answers false when the loading window was closed before reading began, and for a read error
-    // during start-up (the progress on the splash window). The window stands centred over mainWindow.
+    // during start-up. The window stands centred over mainWindow; with a splash window (the start-up
+    // load) there is no loading window and the progress shows on the splash.
     // When memory runs out nothing of the file is kept: the sessions list is emptied, the result says
     // OutOfMemory and the message says that the file could not be read.
     // The load's result goes to result when given; parse reads the file (ParseLogFile when empty).
     static bool ParseFile(const QString& fileName, TSessionList* sessions, bool useNewParser, bool fixNameReading,
                           IMessageService& messages, QWidget* mainWindow = nullptr, TParseResult* result = nullptr,
-                          const TParseEntry& parse = {});
+                          const TParseEntry& parse = {}, TfmSplash* splash = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
@@ -66,7 +67,7 @@ private:
     bool FUseNewParser = true;
     bool FFixNameReading = true;
     bool FParsing = false;
-    bool FOnSplash = false;  // the start-up load: progress on the splash window, no Cancel
+    TfmSplash* FSplash = nullptr;  // the start-up load: progress on the splash window, no Cancel
     TParseResult FResult;
     TRepaintThrottle FThrottle;
     TBarScale FScale;

@@ -6,6 +6,10 @@
 #include <QBrush>
 #include <QFont>
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
 namespace {
 
 const QBrush& Brush(TCellColour c)
@@ -71,9 +75,43 @@ void TSensorListModel::SetSort(const TListSort& sort)
     FSort = sort;
 }
 
-void TSensorListModel::Reordered()
+void TSensorListModel::SortBy(const TListSort& sort, std::string_view indexFieldNames)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The records under the kept indexes, by physical row.
+    const QModelIndexList kept = persistentIndexList();
+    const uint32_t shown = std::min(FRowCount, FTable.Active() ? FTable.RecordCount() : 0);
+    std::vector<uint32_t> records;
+    records.reserve(static_cast<size_t>(kept.size()));
+    for (const QModelIndex& index : kept)
+        records.push_back(static_cast<uint32_t>(index.row()) < shown ? FTable.RowAt(static_cast<uint32_t>(index.row()))
+                                                                      : UINT32_MAX);
+    FSort = sort;
+    try {
+        if (FTable.Active())
+            FTable.SetIndexFieldNames(indexFieldNames);
+    } catch (...) {
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        throw;
+    }
+    if (!kept.isEmpty()) {
+        // New positions of those records, found in one pass over the table's order.
+        std::unordered_map<uint32_t, int> positions;
+        for (uint32_t record : records)
+            if (record != UINT32_MAX)
+                positions.emplace(record, -1);
+        for (uint32_t p = 0; p < shown && !positions.empty(); ++p)
+            if (auto it = positions.find(FTable.RowAt(p)); it != positions.end())
+                it->second = static_cast<int>(p);
+        QModelIndexList moved;
+        moved.reserve(kept.size());
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            const uint32_t record = records[static_cast<size_t>(i)];
+            const int row = record == UINT32_MAX ? kept[i].row() : positions[record];
+            moved << (row < 0 ? QModelIndex() : index(row, kept[i].column()));
+        }
+        changePersistentIndexList(kept, moved);
+    }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct TListColourRules {
@@ -44,8 +45,10 @@ public:
     // The arrows of the header; the time column's arrow decides the gap colours.
     void SetSort(const TListSort& sort);
     const TListSort& Sort() const { return FSort; }
-    // The table was put into another order: every row is asked for again.
-    void Reordered();
+    // A header click: the arrows, then the table ordered by its index field names (an open table only).
+    // The views are told before the order changes; the indexes they keep (selection, current row) move
+    // with their records. Every row is asked for again.
+    void SortBy(const TListSort& sort, std::string_view indexFieldNames);
     void SetColourRules(const TListColourRules& rules);
 
     // What a cell shows.

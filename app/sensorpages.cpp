@@ -5,10 +5,8 @@
 #include "app/pagesmenu.h"
 #include "tables/tabledefs.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -135,14 +133,6 @@ TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSett
         FPages.push_back(p);
     }
 
-    FPagesMenu = new QMenu(FPageControl);
-    FPagesMenu->setObjectName(QStringLiteral("pmPages"));
-    FPageControl->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FPageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        pmPagesPopup();
-        if (!FPagesMenu->isEmpty())
-            FPagesMenu->popup(FPageControl->mapToGlobal(at));
-    });
     connect(FPageControl, &QTabWidget::currentChanged, this, [this] { emit PagesChanged(); });
 }
 
@@ -333,10 +323,7 @@ void TSensorPages::ListViewColumnClick(int page, int column)
     const THeaderClick click = HeaderClick(p.Model->Sort(), column, timeOnly);
     if (!click.Ignored) {
         const TField& field = *p.Model->Columns()[static_cast<size_t>(column)].Field;
-        p.Model->SetSort(click.Sort);
-        if (p.Table->Active())
-            p.Table->SetIndexFieldNames(field.FieldName() + OrderSuffix(click.Order));
-        p.Model->Reordered();
+        p.Model->SortBy(click.Sort, field.FieldName() + OrderSuffix(click.Order));
     }
     // The header flips its own indicator on a click; the list's arrows are put back over it.
     ApplySortIndicator(p);
@@ -371,30 +358,4 @@ void TSensorPages::SavePagesVisibility()
     for (const TSensorPage& p : FPages)
         if (p.Model->RowCount() > 0)
             FStore.WriteBool(UnmarkedCaption(TabCaption(p.Index)).toStdString(), TabVisible(p.Index));
-}
-
-void TSensorPages::pmPagesPopup()
-{
-    FPagesMenu->clear();
-    SavePagesVisibility();
-    std::vector<TPageState> states;
-    for (const TSensorPage& p : FPages)
-        states.push_back({TabCaption(p.Index), p.Model->RowCount() > 0, TabVisible(p.Index)});
-    for (const TPagesMenuItem& item : PagesMenuItems(states)) {
-        QAction* action = FPagesMenu->addAction(item.Caption);
-        action->setCheckable(true);
-        action->setChecked(item.Checked);
-        action->setEnabled(item.Enabled);
-        action->setData(item.Page);
-        connect(action, &QAction::triggered, this, [this, page = item.Page] { PagesMenuItemClick(page); });
-    }
-}
-
-void TSensorPages::PagesMenuItemClick(int page)
-{
-    if (PageToggleAllowed(VisibleTabCount(), TabVisible(page))) {
-        SetTabVisible(page, !TabVisible(page));
-        SavePagesVisibility();
-    }
-    emit PagesChanged();
 }

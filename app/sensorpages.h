@@ -1,6 +1,6 @@
 // The 31 sensor pages of the main window's page control: one tab sheet per sensor table with its list,
-// the pages' buttons, showing and hiding pages, sorting by header clicks, column widths, the pages
-// pop-up menu and the per-model page visibility.
+// the pages' buttons, showing and hiding pages, sorting by header clicks, column widths and the per-model
+// page visibility. The pop-up menus' commands are in pagecommands.h.
 #pragma once
 
 #include "app/appsettings.h"
@@ -18,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -46,7 +45,6 @@ public:
 
     int Count() const { return static_cast<int>(FPages.size()); }
     const TSensorPage& Page(int index) const { return FPages.at(static_cast<size_t>(index)); }
-    QMenu* PagesMenu() const { return FPagesMenu; }
 
     // The active page: its index, or -1 when no page is shown.
     int ActivePage() const;
@@ -82,15 +80,11 @@ public:
     // off or without a selected session.
     void SavePagesVisibility();
 
-    // The pages pop-up menu: rebuilt on every opening; a click shows or hides its page.
-    void pmPagesPopup();
-    void PagesMenuItemClick(int page);
-
     // A click on a list's header.
     void ListViewColumnClick(int page, int column);
 
 signals:
-    // The active page changed, or a page was shown or hidden by the pages menu.
+    // The active page changed.
     void PagesChanged();
 
 private:
@@ -105,7 +99,6 @@ private:
     TSelectedSession FSelectedSession;
     std::vector<TSensorPage> FPages;
     std::vector<QString> FCaptions;  // design captions
-    QMenu* FPagesMenu;
     bool FApplyingWidths = false;
     // The widths of the fields' widest value texts, measured once per field and font.
     struct TMeasuredWidth {

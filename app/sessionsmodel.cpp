@@ -168,38 +168,3 @@ Qt::ItemFlags TSessionsModel::flags(const QModelIndex& index) const
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
-
-QItemSelectionModel::SelectionFlags TSessionsView::selectionCommand(const QModelIndex& index,
-                                                                    const QEvent* event) const
-{
-    if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable))
-        return QItemSelectionModel::Current;
-    return QTreeView::selectionCommand(index, event);
-}
-
-void TSessionsView::reset()
-{
-    FSpanned.clear();
-    QTreeView::reset();
-}
-
-void TSessionsView::paintEvent(QPaintEvent* event)
-{
-    if (model()) {
-        const int bottom = viewport()->height();
-        for (QModelIndex index = indexAt(QPoint(0, 0)); index.isValid(); index = indexBelow(index)) {
-            if (visualRect(index).top() > bottom)
-                break;
-            if (index.parent().isValid())
-                continue;
-            const auto row = static_cast<size_t>(index.row());
-            if (row >= FSpanned.size())
-                FSpanned.resize(static_cast<size_t>(model()->rowCount()));
-            if (row < FSpanned.size() && !FSpanned[row]) {
-                FSpanned[row] = true;
-                setFirstColumnSpanned(index.row(), QModelIndex(), true);
-            }
-        }
-    }
-    QTreeView::paintEvent(event);
-}

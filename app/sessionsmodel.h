@@ -1,7 +1,6 @@
-// The sessions list's model and view. The model shows one row per group of sessions (model name and
-// type) with the sessions of the group under it; it keeps per session only its group and makes a cell's
-// text when the view asks for it, from the session and the clock display it was given. The view keeps the
-// selected session when the user clicks a group header or moves onto one with the keyboard.
+// The sessions list's model: one row per group of sessions (model name and type) with the sessions of
+// the group under it; it keeps per session only its group and makes a cell's text when the view
+// (TSessionsView, sessionsview.h) asks for it, from the session and the clock display it was given.
 #pragma once
 
 #include "app/sessionslist.h"
@@ -9,7 +8,6 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
-#include <QTreeView>
 
 #include <cstdint>
 #include <vector>
@@ -54,24 +52,4 @@ private:
     int FTimeZoneIndex = 0;
     TClockFormat FClockFormat;
     QFont FGroupFont;
-};
-
-class TSessionsView final : public QTreeView {
-    Q_OBJECT
-public:
-    using QTreeView::QTreeView;
-
-    void reset() override;
-
-protected:
-    // A group header spans its row. The view is told so for the headers it is about to paint, so that a
-    // log of very many models costs nothing for the headers nobody looks at.
-    void paintEvent(QPaintEvent* event) override;
-    // A row that cannot be selected (a group header) becomes the current row and leaves the selection as
-    // it is; only picking another session changes it.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event = nullptr) const override;
-
-private:
-    std::vector<bool> FSpanned;  // per group row
 };

@@ -9,14 +9,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TfmSplash* fmSplash = nullptr;
-
-void FreeSplash()
-{
-    delete fmSplash;
-    fmSplash = nullptr;
-}
-
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int pointSize = 0, bool bold = false)
@@ -59,14 +51,16 @@ TfmSplash::TfmSplash(QWidget* parent) : QFrame(parent, Qt::SplashScreen | Qt::Fr
     auto* laVersionCaption = MakeLabel(this, "laVersionCaption", QStringLiteral("Version:"));
     laVersion = MakeLabel(this, "laVersion", GetAppVersion());
 
-    laFileNameCaption = MakeLabel(this, "laFileNameCaption", QStringLiteral("Loading file:"), 0, true);
-    laFileName = MakeLabel(this, "laFileName", QString());
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
+    FLoad = std::make_unique<TProgressStrip>(
+        this, TProgressStrip::TNames{"laFileNameCaption", "laFileName", "ProgressBar"}, QStringLiteral("Loading file:"),
+        QString());
+    QLabel* laFileNameCaption = FLoad->CaptionLabel();
+    QFont bold = laFileNameCaption->font();
+    bold.setBold(true);
+    laFileNameCaption->setFont(bold);
     laFileNameCaption->hide();
-    laFileName->hide();
-    ProgressBar->hide();
+    FLoad->DetailLabel()->hide();
+    FLoad->Bar()->hide();
 
     auto* version = new QHBoxLayout;
     version->addWidget(laVersionCaption);
@@ -74,7 +68,7 @@ TfmSplash::TfmSplash(QWidget* parent) : QFrame(parent, Qt::SplashScreen | Qt::Fr
     version->addStretch();
     auto* load = new QHBoxLayout;
     load->addWidget(laFileNameCaption);
-    load->addWidget(laFileName, 1);
+    load->addWidget(FLoad->DetailLabel(), 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -86,32 +80,11 @@ TfmSplash::TfmSplash(QWidget* parent) : QFrame(parent, Qt::SplashScreen | Qt::Fr
     body->addLayout(version);
     body->addStretch();
     body->addLayout(load);
-    body->addWidget(ProgressBar);
+    body->addWidget(FLoad->Bar());
     layout->addLayout(body, 1);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
-}
-
-void TfmSplash::StartLoad(const QString& fileName)
-{
-    ProgressBar->setMinimum(0);
-    ProgressBar->setValue(0);
-    ProgressBar->show();
-    laFileNameCaption->show();
-    laFileName->setText(fileName);
-    laFileName->show();
-}
-
-void TfmSplash::SetLoadMaximum(uint64_t maximum)
-{
-    FScale = TBarScale(maximum);
-    ProgressBar->setMaximum(FScale.Maximum());
-}
-
-void TfmSplash::SetLoadPosition(uint64_t position)
-{
-    ProgressBar->setValue(FScale.Value(position));
 }

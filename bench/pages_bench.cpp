@@ -11,6 +11,7 @@
 #include "loggen.h"
 
 #include "app/mainwindow.h"
+#include "app/sessionsview.h"
 #include "app/sensorpages.h"
 #include "platform/memorysettingsstore.h"
 
@@ -25,6 +26,12 @@
 #include <string>
 
 namespace {
+
+// The window's sessions list, where a session is selected as a click does.
+TSessionsView& SessionsList(const QWidget& window)
+{
+    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
 
 class TSilentMessages final : public IMessageService {
 public:
@@ -115,10 +122,10 @@ void SelectAndShowPages(TWindow& w)
     std::printf("largest session: #%d, %zu records\n", row + 1, w.Main.Sessions()[static_cast<size_t>(row)]->Count());
     const uint64_t before = CurrentRss();
     for (int run = 0; run < 3; ++run) {
-        w.Main.SelectSessionRow(-1);
+        SessionsList(w.Main).SelectSession(-1);
         QCoreApplication::processEvents();
         TStopwatch sw;
-        w.Main.SelectSessionRow(row);
+        SessionsList(w.Main).SelectSession(row);
         const double selected = sw.Seconds();
         int shown = 0;
         for (int page = 0; page < w.Main.Pages().Count(); ++page) {
@@ -162,7 +169,7 @@ void Scrolling(TWindow& w, int page)
 void SortBigPage(TWindow& w)
 {
     TStopwatch sw;
-    w.Main.SelectSessionRow(w.LargestSession());
+    SessionsList(w.Main).SelectSession(w.LargestSession());
     std::printf("select the session of %zu records: %.0f ms\n", w.Main.Sessions()[0]->Count(), sw.Seconds() * 1000);
     const int page = w.FullestPage();
     const TSensorPage& p = w.Main.Pages().Page(page);

@@ -10,6 +10,7 @@
 #include "loggen.h"
 
 #include "app/mainwindow.h"
+#include "app/sessionsview.h"
 #include "platform/memorysettingsstore.h"
 
 #include <QApplication>
@@ -22,6 +23,12 @@
 #include <string>
 
 namespace {
+
+// The window's sessions list, where a session is selected as a click does.
+TSessionsView& SessionsList(const QWidget& window)
+{
+    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
 
 class TSilentMessages final : public IMessageService {
 public:
@@ -110,12 +117,13 @@ int main(int argc, char** argv)
         const double painted = total.Seconds();
 
         TStopwatch select;
-        window.SelectSessionRow(window.SessionRowCount() - 1);
+        SessionsList(window).SelectSession(SessionsList(window).SessionCount() - 1);
         QApplication::processEvents();
         const double selected = select.Seconds();
 
         std::printf("file: %s (%llu bytes, %d sessions listed)\n", path.c_str(),
-                    static_cast<unsigned long long>(std::filesystem::file_size(path)), window.SessionRowCount());
+                    static_cast<unsigned long long>(std::filesystem::file_size(path)),
+                    SessionsList(window).SessionCount());
         std::printf("open to list painted: %.3f s (parse %.3f s; loading window's 100 ms start delay; list filled "
                     "and painted %.3f s)\n",
                     painted, parseSeconds, painted - parseSeconds - 0.1);

@@ -3,6 +3,8 @@
 
 #include "app/mainwindow.h"
 #include "app/services.h"
+#include "app/sessionsview.h"
+#include "app/splash.h"
 #include "platform/memorysettingsstore.h"
 #include "support/tlmwriter.h"
 
@@ -97,8 +99,15 @@ struct TServices {
     TRecordingMessages Messages;
     TScriptedFileDialog FileDialogs;
     TRecordingRegistrar FileTypes;
+    // The splash window of start-up, when a test makes one; the window frees it after a start-up load.
+    std::unique_ptr<TfmSplash> Splash;
 
-    TMainServices Main() { return {Store, Messages, FileDialogs, FileTypes}; }
+    TMainServices Main()
+    {
+        TMainServices services{Store, Messages, FileDialogs, FileTypes};
+        services.Splash = &Splash;
+        return services;
+    }
 };
 
 // Sets environment variables for a test's lifetime and puts the old values back.
@@ -191,6 +200,12 @@ private:
     };
     std::unique_ptr<State> FState;
 };
+
+// The sessions list of a main window, where the tests select sessions as a click does.
+inline TSessionsView& SessionsList(const QWidget& window)
+{
+    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
 
 // Clicks the named button of a window; fails the test when there is none.
 inline void Click(QWidget* window, const char* button)

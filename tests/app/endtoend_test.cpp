@@ -68,13 +68,13 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
     w.Settings().DoNotAsk = true;
     w.OpenFile(path);
     ASSERT_GE(w.Sessions().size(), 2u);
-    EXPECT_EQ(w.SessionRowCount(), static_cast<int>(w.Sessions().size()));
-    EXPECT_EQ(w.SessionRowTexts(0).value(1), QStringLiteral("Trainer 40"));
-    EXPECT_EQ(w.SessionRowTexts(1).value(1), QStringLiteral("Heli 450"));
+    EXPECT_EQ(SessionsList(w).SessionCount(), static_cast<int>(w.Sessions().size()));
+    EXPECT_EQ(SessionsList(w).SessionRowTexts(0).value(1), QStringLiteral("Trainer 40"));
+    EXPECT_EQ(SessionsList(w).SessionRowTexts(1).value(1), QStringLiteral("Heli 450"));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    w.SelectSessionRow(0);
+    SessionsList(w).SelectSession(0);
     EXPECT_EQ(w.StatusImageIndex(), 2) << "a fixed-wing model";
     TSensorPages& pages = w.Pages();
     for (int page : {AltPage, RXPage, GPSPage, VarioPage, TextGenPage, SmartBatt2Page})
@@ -118,7 +118,7 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     // Another session keeps the GPS page in front.
-    w.SelectSessionRow(1);
+    SessionsList(w).SelectSession(1);
     EXPECT_EQ(w.StatusImageIndex(), 3) << "a helicopter";
     EXPECT_EQ(pages.ActivePage(), GPSPage);
     EXPECT_EQ(header->sortIndicatorSection(), 0) << "sorted by time again";

@@ -75,12 +75,12 @@ QString LabelText(QWidget* w, const char* name)
 
 int SessionRows(TfmMain* w)
 {
-    return w->SessionRowCount();
+    return SessionsList(*w).SessionCount();
 }
 
 void SelectRow(TfmMain* w, int row)
 {
-    w->SelectSessionRow(row);
+    SessionsList(*w).SelectSession(row);
 }
 
 // Drags files onto the window and drops them, as the desktop delivers it, then lets the window act.
@@ -93,7 +93,9 @@ void DropOn(QWidget* w, const QStringList& paths)
     data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &enter);
-    ASSERT_TRUE(enter.isAccepted());
+    if (!paths.isEmpty()) {
+        ASSERT_TRUE(enter.isAccepted());
+    }
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &drop);
     QCoreApplication::processEvents();
@@ -212,8 +214,8 @@ TEST_F(MainWindow, ResetAndAFileOnTheCommandLine)
     Put(Root, "DoNotAsk", 1);
     Put(Root, "TempUnits", 1);
     Put(ModelKeyPath("Model 1", "Warnings"), "A", 3);
-    fmSplash = new TfmSplash;  // as the program block does before the main window is made
-    TfmSplash* splash = fmSplash;
+    Services.Splash = std::make_unique<TfmSplash>();  // as the program block does before the main window is made
+    TfmSplash* splash = Services.Splash.get();
     TModalAnswer parser(QStringLiteral("fmSelectParser"), [](QWidget* d) { Click(d, "btOpen"); });
     TModalAnswer loading(QStringLiteral("fmProgressDialog"), [](QWidget* d) { d->close(); }, 300);
 
@@ -222,7 +224,7 @@ TEST_F(MainWindow, ResetAndAFileOnTheCommandLine)
     EXPECT_TRUE(parser.Seen()) << "the reset brought the parser question back";
     EXPECT_EQ(parser.Parent(), splash) << "the question stands over the splash window";
     EXPECT_FALSE(loading.Seen()) << "the start-up load shows its progress on the splash";
-    EXPECT_EQ(fmSplash, nullptr) << "start-up frees the splash window after the load";
+    EXPECT_EQ(Services.Splash, nullptr) << "start-up frees the splash window after the load";
     EXPECT_EQ(w->Settings().TempUnits, tuCelcius);
     EXPECT_FALSE(Services.Store.KeyExists(ModelKeyPath("Model 1", "")));
     ASSERT_EQ(w->Sessions().size(), 2u);
@@ -237,9 +239,9 @@ TEST_F(MainWindow, TheLastExistingFileOfTheCommandLineOpens)
     const QString first = Files.Write("first.tlm", MakeLog(1, 10));
     const QString second = Files.Write("second.tlm", MakeLog(3, 10));
     Put(Root, "DoNotAsk", 1);
-    fmSplash = new TfmSplash;
+    Services.Splash = std::make_unique<TfmSplash>();
     auto w = Create({first, second, Files.Path("missing.tlm")});
-    EXPECT_EQ(fmSplash, nullptr);
+    EXPECT_EQ(Services.Splash, nullptr);
     EXPECT_EQ(w->FullFileName(), second);
     EXPECT_EQ(w->Sessions().size(), 3u);
     EXPECT_TRUE(Services.Messages.Log.empty()) << "a missing file is ignored without a message";
@@ -247,11 +249,11 @@ TEST_F(MainWindow, TheLastExistingFileOfTheCommandLineOpens)
 
 TEST_F(MainWindow, WithoutAnExistingFileNothingOpens)
 {
-    fmSplash = new TfmSplash;
+    Services.Splash = std::make_unique<TfmSplash>();
     auto w = Create({Files.Path("missing.tlm")});
     EXPECT_FALSE(w->OpeningFile());
-    EXPECT_NE(fmSplash, nullptr) << "the program block keeps the splash up for its delay";
-    FreeSplash();
+    EXPECT_NE(Services.Splash, nullptr) << "the program block keeps the splash up for its delay";
+    Services.Splash.reset();
     EXPECT_TRUE(w->Sessions().empty());
     EXPECT_TRUE(Services.Messages.Log.empty());
 }
@@ -261,7 +263,7 @@ TEST_F(MainWindow, WithoutAnExistingFileNothingOpens)
 TEST_F(MainWindow, UnreadableCommandLineFileLeavesTheWindowWithoutAFile)
 {
     const QString path = Files.Write("start.tlm", MakeLog(2, 10));
-    fmSplash = new TfmSplash;
+    Services.Splash = std::make_unique<TfmSplash>();
     // Between the command line and the load the file becomes a folder: it exists but cannot be read.
     TModalAnswer parser(QStringLiteral("fmSelectParser"), [path](QWidget* d) {
         ASSERT_TRUE(QFile::remove(path));
@@ -270,7 +272,7 @@ TEST_F(MainWindow, UnreadableCommandLineFileLeavesTheWindowWithoutAFile)
     });
     auto w = Create({path});
     ASSERT_TRUE(parser.Seen());
-    EXPECT_EQ(fmSplash, nullptr);
+    EXPECT_EQ(Services.Splash, nullptr);
     ASSERT_EQ(Services.Messages.Log.size(), 1u);
     EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
     EXPECT_TRUE(w->Sessions().empty());
@@ -475,7 +477,7 @@ TEST_F(MainWindow, DroppingOneFileOpensIt)
     const QString path = Files.Write("dropped.tlm", MakeLog(3, 10));
     auto w = Create();
     w->Settings().DoNotAsk = true;
-    w->DropFiles({path});
+    DropOn(w.get(), {path});
     EXPECT_EQ(w->FullFileName(), path);
     EXPECT_EQ(w->Sessions().size(), 3u);
 }
@@ -493,7 +495,7 @@ TEST_F(MainWindow, DroppingTwoFilesIsRefused)
     EXPECT_EQ(w->Sessions().size(), 2u);
 
     Services.Messages.Log.clear();
-    w->DropFiles({});
+    DropOn(w.get(), {});
     EXPECT_TRUE(Services.Messages.Log.empty());
 }
 
@@ -564,30 +566,30 @@ TEST_F(MainWindow, ProgressDisplay)
     auto* percent = Find<QLabel>(w.get(), "laParsingProgress");
     auto* bar = Find<QProgressBar>(w.get(), "ProgressBar");
 
-    w->ShowProgress("Export to TLM...", 8);
+    w->Progress().ShowProgress("Export to TLM...", 8);
     EXPECT_FALSE(parsing->isHidden());
     EXPECT_EQ(parsing->text(), QStringLiteral("Export to TLM..."));
     EXPECT_FALSE(percent->isHidden());
     EXPECT_EQ(percent->text(), QStringLiteral("0%"));
     EXPECT_EQ(bar->maximum(), 8);
-    w->StepProgress(0);
+    w->Progress().StepProgress(0);
     EXPECT_EQ(percent->text(), QStringLiteral("0 %"));
-    w->StepProgress(1);
+    w->Progress().StepProgress(1);
     EXPECT_EQ(percent->text(), QStringLiteral("12 %"));
-    w->StepProgress(3);
+    w->Progress().StepProgress(3);
     EXPECT_EQ(percent->text(), QStringLiteral("38 %"));
     EXPECT_EQ(bar->value(), 3);
-    w->StepProgress(8);
+    w->Progress().StepProgress(8);
     EXPECT_EQ(percent->text(), QStringLiteral("100 %"));
 
-    w->ShowProgress("Building graph...", 0);
+    w->Progress().ShowProgress("Building graph...", 0);
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(percent->text(), QStringLiteral("0%"));
-    w->StepProgress(0);
+    w->Progress().StepProgress(0);
     EXPECT_EQ(percent->text(), QStringLiteral("0 %"));
 
-    w->HideProgress();
+    w->Progress().HideProgress();
     EXPECT_TRUE(parsing->isHidden());
     EXPECT_EQ(parsing->text(), QStringLiteral("Parsing session data..."));
     EXPECT_TRUE(percent->isHidden());
@@ -613,13 +615,13 @@ TEST_F(MainWindow, ProgressStepsAreDrawnAFewDozenTimesASecond)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     auto* percent = Find<QLabel>(w.get(), "laParsingProgress");
     auto* bar = Find<QProgressBar>(w.get(), "ProgressBar");
-    w->ShowProgress("Parsing session data...", 1000000);
+    w->Progress().ShowProgress("Parsing session data...", 1000000);
     QCoreApplication::processEvents();
     percent->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
     for (int32_t i = 0; i <= 1000000; ++i) {
-        w->StepProgress(i);
+        w->Progress().StepProgress(i);
         if (i == 500000) {
             EXPECT_EQ(percent->text(), QStringLiteral("50 %"));
             EXPECT_GE(bar->value(), 495000);
@@ -631,6 +633,6 @@ TEST_F(MainWindow, ProgressStepsAreDrawnAFewDozenTimesASecond)
     EXPECT_EQ(bar->value(), 995000) << "the step that reached 100 % (99.5 rounds to the even 100)";
     EXPECT_GE(counter.Paints, 1) << "100 % is drawn while the operation runs";
     EXPECT_LE(counter.Paints, ms / 33 + 2);
-    w->HideProgress();
+    w->Progress().HideProgress();
     w->close();
 }

@@ -37,7 +37,7 @@ protected:
     void ExpectNoFile()
     {
         EXPECT_TRUE(W->Sessions().empty());
-        EXPECT_EQ(W->SessionRowCount(), 0);
+        EXPECT_EQ(SessionsList(*W).SessionCount(), 0);
         EXPECT_EQ(Find<QTreeView>("lvSessions")->model()->rowCount(), 0);
         EXPECT_EQ(FileNameLabel(), QString());
         EXPECT_EQ(W->FullFileName(), QString());
@@ -94,7 +94,7 @@ TEST_F(OutOfMemory, LoadThatRanOutOfMemoryLeavesTheWindowWithoutTheFile)
         TfmMain& m = Create(c.Parse, c.CommandLine ? QStringList{big} : QStringList{});
         if (!c.CommandLine) {
             m.OpenFile(loaded);
-            ASSERT_EQ(m.SessionRowCount(), 2) << "the window has a file before";
+            ASSERT_EQ(SessionsList(m).SessionCount(), 2) << "the window has a file before";
             m.OpenFile(big);
         }
         EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", ReadText}}))
@@ -134,12 +134,12 @@ TEST_F(OutOfMemory, BuildingASessionRunsOutOfMemory)
     Voltage(w, 100, 1200);
     Voltage(w, 110, 1200);
     TfmMain& m = Open(w);
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     ASSERT_EQ(ShownPages(), QStringList{"Voltage"});
 
     // Every large block refused: the first session's columns cannot be made.
     allocfail::FailFrom(100 * 1024);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_TRUE(allocfail::Failed());
     EXPECT_EQ(Services.Messages.Log,
               (std::vector<TMessage>{{"error", "There is not enough memory to show session #1."}}));
@@ -148,11 +148,11 @@ TEST_F(OutOfMemory, BuildingASessionRunsOutOfMemory)
     EXPECT_EQ(m.StatusImageIndex(), 1);
     EXPECT_FALSE(m.Progress().Visible());
     EXPECT_FALSE(Find<QPushButton>("btExport")->isEnabled());
-    EXPECT_EQ(m.SessionRowCount(), 2) << "the file stays";
+    EXPECT_EQ(SessionsList(m).SessionCount(), 2) << "the file stays";
 
     // With memory again the session is shown.
     Services.Messages.Log.clear();
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
     EXPECT_EQ(Page(VoltagePage).Model->RowCount(), 40000u);
     EXPECT_TRUE(Services.Messages.Log.empty());

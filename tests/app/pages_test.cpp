@@ -40,18 +40,25 @@ protected:
         QHeaderView* header = Page(page).List->horizontalHeader();
         emit header->sectionClicked(column);
     }
+    // The pages menu as a right click on the page control pops it up.
+    QMenu* PopupPagesMenu()
+    {
+        auto* pageControl = Find<QTabWidget>("PageControl");
+        emit pageControl->customContextMenuRequested(QPoint(4, 4));
+        auto* menu = Find<QMenu>("pmPages");
+        menu->hide();
+        return menu;
+    }
     QStringList MenuItems()
     {
-        W->Pages().pmPagesPopup();
         QStringList items;
-        for (QAction* a : W->Pages().PagesMenu()->actions())
+        for (QAction* a : PopupPagesMenu()->actions())
             items << a->text() + (a->isChecked() ? "+" : "-") + (a->isEnabled() ? "" : " disabled");
         return items;
     }
     void TriggerMenuItem(const QString& caption)
     {
-        W->Pages().pmPagesPopup();
-        for (QAction* a : W->Pages().PagesMenu()->actions())
+        for (QAction* a : PopupPagesMenu()->actions())
             if (a->text() == caption)
                 a->trigger();
     }
@@ -62,7 +69,7 @@ protected:
 TEST_F(Pages, HeaderClicksSort)
 {
     TfmMain& m = Open(Voltages("Mono", {{100, 500}, {110, 300}, {120, 400}, {130, 100}, {140, 200}}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     ASSERT_EQ(Column(VoltagePage, 1), (QStringList{"5.00", "3.00", "4.00", "1.00", "2.00"}));
 
     ClickHeader(VoltagePage, 1);
@@ -89,7 +96,7 @@ TEST_F(Pages, TimeGapMarksAndColours)
     Put(ModelKeyPath("Mono", "Timegap"), "Gap", 44);
     TfmMain& m = Open(Voltages("Mono", {{100, 500}, {110, 300}, {200, 400}, {210, 100}}));
     m.Settings().PostProcessing = ppNone;
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(m.Pages().TabCaption(VoltagePage), QStringLiteral("Voltage *"));
     const TSensorListModel& model = *Page(VoltagePage).Model;
     const TCellPaint plain{TCellColour::Black, TCellColour::White};
@@ -130,7 +137,7 @@ TEST_F(Pages, ReceiverCellsAtTheirLimits)
     Rx(w, 110, {9, 0, 0, 0, 0, 1});
     TfmMain& m = Open(w);
     Services.Messages.Answers = {};
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     const TSensorListModel& model = *Page(RXPage).Model;
     const QStringList header = [&] {
         QStringList h;
@@ -178,7 +185,7 @@ TEST_F(Pages, ReceiverColoursFollowTheFieldsNotTheirCaptions)
         return -1;
     };
 
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     const int drops = column("Drops");
     const int lost = column("Lost frames");
     const int a = column("A");
@@ -189,7 +196,7 @@ TEST_F(Pages, ReceiverColoursFollowTheFieldsNotTheirCaptions)
     EXPECT_EQ(model.CellColours(1, a).Text, TCellColour::Red);
     EXPECT_EQ(model.CellColours(0, drops).Text, TCellColour::Black);
 
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     const int rssi = column("RSSI (%)");
     ASSERT_GT(rssi, 0);
     EXPECT_EQ(column("A"), -1);
@@ -211,7 +218,7 @@ TEST_F(Pages, AlarmCellOnAGapRowIsWhiteBold)
     Rx(w, 200, {0, 0, 0, 0, 0, 1});
     TfmMain& m = Open(w);
     m.Settings().PostProcessing = ppNone;
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     const TSensorListModel& model = *Page(RXPage).Model;
     int holds = -1;
     for (int c = 0; c < model.columnCount(); ++c)
@@ -243,7 +250,7 @@ TEST_F(Pages, NewlySelectedSessionStartsAtTheTopRow)
     TfmMain& m = Open(w);
     m.resize(900, 700);
     m.show();
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     QTableView* list = Page(VoltagePage).List;
     QCoreApplication::processEvents();
     list->scrollToBottom();
@@ -251,7 +258,7 @@ TEST_F(Pages, NewlySelectedSessionStartsAtTheTopRow)
     ASSERT_GT(list->verticalScrollBar()->value(), 0);
     ASSERT_GT(list->rowAt(0), 0);
 
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     QCoreApplication::processEvents();
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
     EXPECT_EQ(list->rowAt(0), 0);
@@ -274,7 +281,7 @@ TEST_F(Pages, SessionsListAndPagesDrawGridLines)
     TfmMain& m = Open(Voltages("Mono", {{100, 1}, {110, 2}, {120, 3}}));
     m.resize(900, 700);
     m.show();
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     QCoreApplication::processEvents();
 
     auto* sessions = Find<QTreeView>("lvSessions");
@@ -304,7 +311,7 @@ TEST_F(Pages, ListsAreNamedAndHiddenTabsAreNotReportedVisible)
 {
     TfmMain& m = Open(Voltages("Mono", {{100, 1}, {110, 2}}));
     m.show();
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(Find<QTreeView>("lvSessions")->accessibleName(), QStringLiteral("Sessions"));
     const auto defs = SensorTableDefs();
     for (int i = 0; i < m.Pages().Count(); ++i)
@@ -349,7 +356,7 @@ TEST_F(Pages, ColumnsAreNotNarrowerThanTheirCaptionsAndValues)
     list->setFont(big);
     list->horizontalHeader()->setFont(big);
     W->OpenFile(Files.Write(QStringLiteral("log.tlm"), w));
-    W->SelectSessionRow(0);
+    SessionsList(*W).SelectSession(0);
     const TSensorListModel& model = *Page(GPSPage).Model;
     ASSERT_GT(model.rowCount(), 0);
     const QFontMetrics metrics(big);
@@ -382,7 +389,7 @@ TEST_F(Pages, StoredWidthsStillWinOverTheMeasuredOnes)
     Gps(w, 100, 100, 9999);
     Gps(w, 110, 100, 9999);
     TfmMain& m = Open(w);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     const TSensorListModel& model = *Page(GPSPage).Model;
     int latitude = -1;
     for (int c = 0; c < model.columnCount(); ++c)
@@ -405,7 +412,7 @@ TEST_F(Pages, PagesMenuAndStoredVisibility)
     Put(ModelKeyPath("Mono", "Timegap"), "Gap", 5);
     TfmMain& m = Open(w);
     m.Settings().PostProcessing = ppNone;
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(ShownPages(), (QStringList{"Current", "Voltage *"}));
     EXPECT_EQ(MenuItems(), (QStringList{"Current+", "Voltage *+"})) << "only pages with rows";
 
@@ -417,11 +424,11 @@ TEST_F(Pages, PagesMenuAndStoredVisibility)
     TriggerMenuItem(QStringLiteral("Current"));
     EXPECT_EQ(ShownPages(), QStringList{"Current"}) << "the last page stays";
 
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     EXPECT_EQ(ShownPages(), QStringList{"Current"}) << "the same model";
-    m.SelectSessionRow(2);
+    SessionsList(m).SelectSession(2);
     EXPECT_EQ(ShownPages(), (QStringList{"Current", "Voltage"})) << "another model";
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     TriggerMenuItem(QStringLiteral("Voltage *"));
     EXPECT_EQ(ShownPages(), (QStringList{"Current", "Voltage *"}));
     EXPECT_EQ(Get(ModelKeyPath("Mono", "pages"), "Voltage"), 1);
@@ -435,7 +442,7 @@ TEST_F(Pages, VisibilityIsNotStoredWithStorageOff)
     Current(w, 100, 50);
     Voltage(w, 110, 1200);
     TfmMain& m = Open(w, {QStringLiteral("/nostore")});
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     TriggerMenuItem(QStringLiteral("Current"));
     EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
     EXPECT_FALSE(Services.Store.KeyExists(ModelKeyPath("Mono", "pages")));
@@ -455,7 +462,7 @@ TEST_F(Pages, StoredWidthsAreUsedAndWrittenAtShutDown)
 {
     Put(Root + "\\lvVoltage", "Voltage", 150);
     TfmMain& m = Open(Voltages("Mono", {{100, 1}, {110, 2}}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     QHeaderView* header = Page(VoltagePage).List->horizontalHeader();
     EXPECT_EQ(header->sectionSize(1), 150);
     EXPECT_EQ(header->sectionSize(0), 100);

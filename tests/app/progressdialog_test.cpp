@@ -156,14 +156,14 @@ TEST(LoadingWindow, StartUpLoadShowsItsProgressOnTheSplash)
     const QString path = files.Write("start.tlm", log);
     TRecordingMessages messages;
     TSessionList sessions;
-    fmSplash = new TfmSplash;
-    TfmSplash* splash = fmSplash;
+    auto splash = std::make_unique<TfmSplash>();
     int barChanges = 0;
     auto* bar = splash->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
     QObject::connect(bar, &QProgressBar::valueChanged, [&barChanges] { ++barChanges; });
     TModalAnswer noDialog(QStringLiteral("fmProgressDialog"), [](QWidget* w) { w->close(); }, 200);
 
-    EXPECT_TRUE(TfmProgressDialog::ParseFile(path, &sessions, true, true, messages));
+    EXPECT_TRUE(
+        TfmProgressDialog::ParseFile(path, &sessions, true, true, messages, nullptr, nullptr, {}, splash.get()));
     EXPECT_FALSE(noDialog.Seen()) << "no loading window during start-up";
     EXPECT_EQ(sessions.size(), 2u);
     EXPECT_FALSE(splash->findChild<QWidget*>(QStringLiteral("laFileNameCaption"))->isHidden());
@@ -174,8 +174,6 @@ TEST(LoadingWindow, StartUpLoadShowsItsProgressOnTheSplash)
     EXPECT_EQ(bar->maximum(), static_cast<int>(log.size()));
     EXPECT_EQ(bar->value(), bar->maximum()) << "the last position is the file size";
     EXPECT_GT(barChanges, 0);
-    FreeSplash();
-    EXPECT_EQ(fmSplash, nullptr);
 }
 
 // A start-up load that fails is shown like any other and answers false; start-up goes on.
@@ -186,9 +184,9 @@ TEST(LoadingWindow, StartUpReadErrorIsShown)
     ASSERT_TRUE(QDir().mkpath(folder));
     TRecordingMessages messages;
     TSessionList sessions;
-    fmSplash = new TfmSplash;
-    EXPECT_FALSE(TfmProgressDialog::ParseFile(folder, &sessions, true, true, messages)) << "the load failed";
-    FreeSplash();
+    TfmSplash splash;
+    EXPECT_FALSE(TfmProgressDialog::ParseFile(folder, &sessions, true, true, messages, nullptr, nullptr, {}, &splash))
+        << "the load failed";
     ASSERT_EQ(messages.Log.size(), 1u);
     EXPECT_EQ(messages.Log[0].Kind, "error");
     EXPECT_TRUE(sessions.empty());

@@ -53,8 +53,7 @@ TEST(SensorListModel, RowsFollowTheTablesOrder)
     TSensorListModel model(voltage);
     model.SetColumns(DefaultColumns(voltage));
     model.SetRowCount(voltage.RecordCount());
-    voltage.SetIndexFieldNames("Voltage DESC");
-    model.Reordered();
+    model.SortBy({1, saUp}, "Voltage DESC");
     EXPECT_EQ(model.CellText(0, 1), QStringLiteral("3.00"));
     EXPECT_EQ(model.CellText(2, 0), QStringLiteral("0:00:00.20"));
     // Rows asked beyond what the table holds (emptied under the list) give nothing.

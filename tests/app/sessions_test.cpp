@@ -62,11 +62,12 @@ TEST_F(Sessions, GroupedListWithItsTexts)
     Voltage(w, 100, 1200);
     Voltage(w, 300, 1200);
     TfmMain& m = Open(w);
-    ASSERT_EQ(m.SessionRowCount(), 4);
-    EXPECT_EQ(m.SessionRowTexts(0), (QStringList{"1", "Trainer", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
-    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "Mode A 22ms"}));
-    EXPECT_EQ(m.SessionRowTexts(2).value(2), QStringLiteral("iXxx")) << "a clock and bind type 0";
-    EXPECT_EQ(m.SessionRowTexts(3).value(0), QStringLiteral("4"));
+    ASSERT_EQ(SessionsList(m).SessionCount(), 4);
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(0),
+              (QStringList{"1", "Trainer", "No info", "14 / 1.50", "12 / 0.05", "0:02:03.45"}));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(1).mid(0, 3), (QStringList{"2", "Heli", "Mode A 22ms"}));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(2).value(2), QStringLiteral("iXxx")) << "a clock and bind type 0";
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(3).value(0), QStringLiteral("4"));
 
     auto* list = Find<QTreeView>("lvSessions");
     const QAbstractItemModel* model = list->model();
@@ -84,7 +85,7 @@ TEST_F(Sessions, GroupedListWithItsTexts)
     m.SetClockFormat({QTimeZone(0), QLocale(QLocale::German, QLocale::Germany)});
     m.Settings().TimeZoneIndex = 24;
     m.UpdateSessionDurations();
-    EXPECT_EQ(m.SessionRowTexts(2).value(5), QStringLiteral("0:00:01.00 [01.06.26 15:45:00]"));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(2).value(5), QStringLiteral("0:00:01.00 [01.06.26 15:45:00]"));
 }
 
 // With a font larger than the small one the widths were made for, captions and durations with their
@@ -104,9 +105,9 @@ TEST_F(Sessions, ColumnsAreNotNarrowerThanTheirTexts)
     W->SetClockFormat({QTimeZone(0), QLocale(QLocale::English, QLocale::UnitedStates)});
     W->Settings().TimeZoneIndex = 15;
     W->OpenFile(Files.Write(QStringLiteral("log.tlm"), w));
-    ASSERT_EQ(W->SessionRowCount(), 1);
+    ASSERT_EQ(SessionsList(*W).SessionCount(), 1);
     const QFontMetrics metrics(big);
-    const QStringList texts = W->SessionRowTexts(0);
+    const QStringList texts = SessionsList(*W).SessionRowTexts(0);
     ASSERT_TRUE(texts.value(scDuration).contains(QStringLiteral("12/28/26"))) << texts.value(scDuration).toStdString();
     for (int c : {scBindType, scPolesRatio, scPolesRatioEsc, scDuration}) {
         EXPECT_GT(list->columnWidth(c), metrics.horizontalAdvance(texts.value(c))) << texts.value(c).toStdString();
@@ -137,7 +138,7 @@ TEST_F(Sessions, SelectingBuildsAndLeavingClears)
     EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>("cbExportAll")->isEnabled());
 
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(m.SelectedSessionRow(), 0);
     EXPECT_EQ(ShownPages(), (QStringList{"RX Telemetry", "GPS"}));
     for (int page : {RXPage, GPSPage}) {
@@ -151,13 +152,13 @@ TEST_F(Sessions, SelectingBuildsAndLeavingClears)
     EXPECT_TRUE(Find<QPushButton>("btGraphData")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("btExport")->isEnabled());
 
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     EXPECT_EQ(ShownPages(), QStringList{"Voltage"});
     EXPECT_EQ(m.StatusImageIndex(), 3);
     EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isEnabled()) << "one page";
     EXPECT_EQ(Page(GPSPage).Model->RowCount(), 0u);
 
-    m.SelectSessionRow(-1);
+    SessionsList(m).SelectSession(-1);
     EXPECT_TRUE(ShownPages().isEmpty());
     EXPECT_FALSE(Page(VoltagePage).Table->Active());
     EXPECT_EQ(Page(VoltagePage).Table->RecordCount(), 0u);
@@ -169,10 +170,10 @@ TEST_F(Sessions, SelectingBuildsAndLeavingClears)
 TEST_F(Sessions, LeavingStoresWidthsAndFieldsOfTheLeftModel)
 {
     TfmMain& m = Open(VoltageLog({"Trainer", "Heli"}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     Page(VoltagePage).List->horizontalHeader()->resizeSection(1, 123);
     Page(VoltagePage).Table->FieldByName("Voltage").Caption = "Pack";
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     EXPECT_EQ(Get(Root + "\\lvVoltage", "Voltage"), 123);
     EXPECT_EQ(Get(Root + "\\lvVoltage", "Timestamp"), 100);
     ASSERT_TRUE(Services.Store.OpenKey(ModelFieldsKey("Trainer", "vtVoltage"), false));
@@ -186,10 +187,10 @@ TEST_F(Sessions, LeavingStoresWidthsAndFieldsOfTheLeftModel)
 TEST_F(Sessions, SaveQuestionOnLeaving)
 {
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     m.SetSessionChanged(true);
     Services.Messages.Answers = {false};
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}}));
     EXPECT_FALSE(m.SessionChanged()) << "No clears the change";
     EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
@@ -197,7 +198,7 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
     // Yes, then the save dialog cancelled: nothing is written and the change is dropped.
     m.SetSessionChanged(true);
     Services.Messages.Answers = {true};
-    m.SelectSessionRow(2);
+    SessionsList(m).SelectSession(2);
     EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
     EXPECT_FALSE(m.SessionChanged());
     m.SetSessionChanged(true);
@@ -209,7 +210,7 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
     const_cast<TTelemetrySession&>(*m.Sessions()[2]).AddDeletedRow(0x01, 10);
     Services.Messages.Answers = {true};
     Services.FileDialogs.SaveAnswer = Files.Path("changed.tlm");
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_FALSE(m.SessionChanged());
     const TSessionList back = ReadBack(Files.Path("changed.tlm"));
     ASSERT_EQ(back.size(), 1u);
@@ -224,15 +225,15 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
 TEST_F(Sessions, CancelledSaveDoesNotAskAgainForTheNextSession)
 {
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     m.SetSessionChanged(true);
     Services.Messages.Answers = {true, true};
-    m.SelectSessionRow(1);  // Yes, then Cancel in the save dialog
+    SessionsList(m).SelectSession(1);  // Yes, then Cancel in the save dialog
     ASSERT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
     EXPECT_FALSE(m.SessionChanged());
 
     Services.FileDialogs.SaveAnswer = Files.Path("other.tlm");
-    m.SelectSessionRow(2);  // Bravo was not changed
+    SessionsList(m).SelectSession(2);  // Bravo was not changed
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}})) << "asked once only";
     EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(Files.Path("other.tlm")));
@@ -245,15 +246,15 @@ TEST_F(Sessions, ExportIsDisabledWithoutSessions)
     TfmMain& m = Open(VoltageLog({"Alpha"}));
     Find<QCheckBox>("cbExportAll")->click();
     ASSERT_TRUE(Find<QPushButton>("btExport")->isEnabled());
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     Services.Messages.Answers = {true};
-    m.miSessionsDeleteSessionClick();
-    ASSERT_EQ(m.SessionRowCount(), 0);
+    Trigger("miSessionsDeleteSession");
+    ASSERT_EQ(SessionsList(m).SessionCount(), 0);
     EXPECT_FALSE(Find<QPushButton>("btExport")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>("cbExportAll")->isEnabled());
 
     Services.FileDialogs.SaveAnswer = Files.Path("empty.tlm");
-    m.btExportClick();
+    ClickExport();
     EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
     EXPECT_FALSE(QFileInfo::exists(Files.Path("empty.tlm")));
 }
@@ -263,14 +264,14 @@ TEST_F(Sessions, ExportCommands)
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo"}));
     // The Export button without a selected session: the dialog, then the warning.
     Services.FileDialogs.SaveAnswer = Files.Path("none.tlm");
-    m.btExportClick();
+    ClickExport();
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "Select session"}}));
     EXPECT_FALSE(QFileInfo::exists(Files.Path("none.tlm")));
 
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     m.SetSessionChanged(true);
     Services.FileDialogs.SaveAnswer = Files.Path("one.tlm");
-    m.miSessionsExportClick();
+    Trigger("miSessionsExport");
     EXPECT_FALSE(m.SessionChanged()) << "a written .tlm clears the change";
     TSessionList back = ReadBack(Files.Path("one.tlm"));
     ASSERT_EQ(back.size(), 1u);
@@ -278,12 +279,12 @@ TEST_F(Sessions, ExportCommands)
 
     Find<QCheckBox>("cbExportAll")->click();
     Services.FileDialogs.SaveAnswer = Files.Path("all.tlm");
-    m.btExportClick();
+    ClickExport();
     EXPECT_EQ(ReadBack(Files.Path("all.tlm")).size(), 2u);
 
     Services.Messages.Log.clear();
     Services.FileDialogs.SaveAnswer = Files.Path("table.csv");
-    m.btExportClick();
+    ClickExport();
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", "Unsupported file format."}}));
     EXPECT_FALSE(QFileInfo::exists(Files.Path("table.csv")));
 
@@ -291,7 +292,7 @@ TEST_F(Sessions, ExportCommands)
     Services.Messages.Log.clear();
     m.SetSessionChanged(true);
     Services.FileDialogs.SaveAnswer = Files.Path("missing/folder/x.tlm");
-    m.btExportClick();
+    ClickExport();
     ASSERT_EQ(Services.Messages.Log.size(), 1u);
     EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
     EXPECT_TRUE(m.SessionChanged());
@@ -301,7 +302,7 @@ TEST_F(Sessions, ExportCommands)
 TEST_F(Sessions, MenuStatesAndShortcutConditions)
 {
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo"}));
-    m.pmSessionsPopup();
+    QMenu* menu = PopupSessionsMenu();
     auto* poles = Find<QAction>("miSessionsChangePolesandRatio");
     auto* del = Find<QAction>("miSessionsDeleteSession");
     auto* exp = Find<QAction>("miSessionsExport");
@@ -312,14 +313,17 @@ TEST_F(Sessions, MenuStatesAndShortcutConditions)
     EXPECT_TRUE(poles->isEnabled());
     EXPECT_FALSE(del->isEnabled());
     EXPECT_FALSE(exp->isEnabled());
-    m.SelectSessionRow(0);
-    m.pmSessionsPopup();
+    menu->hide();
+    EXPECT_TRUE(del->isEnabled() && exp->isEnabled()) << "enabled again once the menu is gone";
+    SessionsList(m).SelectSession(0);
+    PopupSessionsMenu();
     EXPECT_TRUE(del->isEnabled() && exp->isEnabled());
+    menu->hide();
 
     // A shortcut without a selected row does nothing.
-    m.SelectSessionRow(-1);
-    m.miSessionsDeleteSessionClick();
-    m.miSessionsExportClick();
+    SessionsList(m).SelectSession(-1);
+    Trigger("miSessionsDeleteSession");
+    Trigger("miSessionsExport");
     EXPECT_TRUE(Services.Messages.Log.empty());
     EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
 
@@ -329,7 +333,7 @@ TEST_F(Sessions, MenuStatesAndShortcutConditions)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
     auto* list = Find<QTreeView>("lvSessions");
     list->setFocus();
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", "Delete session #2?"}}));
     m.close();
@@ -338,29 +342,29 @@ TEST_F(Sessions, MenuStatesAndShortcutConditions)
 TEST_F(Sessions, DeleteSession)
 {
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     Services.Messages.Answers = {false};
-    m.miSessionsDeleteSessionClick();
+    Trigger("miSessionsDeleteSession");
     EXPECT_EQ(m.Sessions().size(), 3u) << "No changes nothing";
 
     m.SetSessionChanged(true);
     Services.Messages.Log.clear();
     Services.Messages.Answers = {true};
-    m.miSessionsDeleteSessionClick();
+    Trigger("miSessionsDeleteSession");
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", "Delete session #2?"}}))
         << "no save question for the deleted session";
     ASSERT_EQ(m.Sessions().size(), 2u);
     EXPECT_EQ(m.Sessions()[1]->ModelName(), "Charlie");
-    EXPECT_EQ(m.SessionRowTexts(1).mid(0, 2), (QStringList{"2", "Charlie"}));
+    EXPECT_EQ(SessionsList(m).SessionRowTexts(1).mid(0, 2), (QStringList{"2", "Charlie"}));
     EXPECT_EQ(m.SelectedSessionRow(), -1);
     EXPECT_TRUE(ShownPages().isEmpty());
     EXPECT_FALSE(m.SessionChanged()) << "the change went with the session";
     EXPECT_EQ(m.StatusImageIndex(), 1);
 
     for (int i = 0; i < 2; ++i) {
-        m.SelectSessionRow(0);
+        SessionsList(m).SelectSession(0);
         Services.Messages.Answers = {true};
-        m.miSessionsDeleteSessionClick();
+        Trigger("miSessionsDeleteSession");
     }
     EXPECT_TRUE(m.Sessions().empty());
     EXPECT_EQ(m.StatusImageIndex(), 0);
@@ -380,24 +384,24 @@ TEST_F(Sessions, ChangePolesAndRatio)
         d->findChild<QLineEdit*>(QStringLiteral("edEscPoles"))->setText(QStringLiteral("6"));
         Click(d, "btAll");
     });
-    m.miSessionsChangePolesandRatioClick();
+    Trigger("miSessionsChangePolesandRatio");
     ASSERT_TRUE(all.Seen());
     EXPECT_EQ(shownRatio, QStringLiteral("0.00"));
     EXPECT_FALSE(selectedEnabled);
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(m.Sessions()[row]->RatioRaw(), 250);
-        EXPECT_EQ(m.SessionRowTexts(row).value(3), QStringLiteral("0 / 2.50"));
-        EXPECT_EQ(m.SessionRowTexts(row).value(4), QStringLiteral("6 / 0.00"));
+        EXPECT_EQ(SessionsList(m).SessionRowTexts(row).value(3), QStringLiteral("0 / 2.50"));
+        EXPECT_EQ(SessionsList(m).SessionRowTexts(row).value(4), QStringLiteral("6 / 0.00"));
     }
 
     // "Selected" changes the selected session only; the list is filled again without a selection.
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     TModalAnswer selected(QStringLiteral("fmChangePolesAndRatio"), [](QWidget* d) {
         d->findChild<QLineEdit*>(QStringLiteral("edStdPoles"))->setText(QStringLiteral("14"));
         d->findChild<QLineEdit*>(QStringLiteral("edStdRatio"))->setText(QStringLiteral("1.15"));
         Click(d, "btSelected");
     });
-    m.miSessionsChangePolesandRatioClick();
+    Trigger("miSessionsChangePolesandRatio");
     ASSERT_TRUE(selected.Seen());
     EXPECT_EQ(m.Sessions()[0]->Poles(), 0);
     EXPECT_EQ(m.Sessions()[1]->Poles(), 14);
@@ -406,12 +410,12 @@ TEST_F(Sessions, ChangePolesAndRatio)
     EXPECT_EQ(m.StatusImageIndex(), 1);
 
     // Cancel changes nothing.
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     TModalAnswer cancel(QStringLiteral("fmChangePolesAndRatio"), [](QWidget* d) {
         d->findChild<QLineEdit*>(QStringLiteral("edStdPoles"))->setText(QStringLiteral("99"));
         Click(d, "btCancel");
     });
-    m.miSessionsChangePolesandRatioClick();
+    Trigger("miSessionsChangePolesandRatio");
     ASSERT_TRUE(cancel.Seen());
     EXPECT_EQ(m.Sessions()[0]->Poles(), 0);
     EXPECT_EQ(m.SelectedSessionRow(), 0) << "the list stays as it was";
@@ -431,17 +435,17 @@ TEST_F(Sessions, LinkQualityWarningAfterTheBuild)
     for (auto [name, value] : {std::pair{"Use", 1}, {"Holds", 1}, {"Frames", 20}, {"Fades", 500}})
         Put(key, name, value);
     TfmMain& m = Open(w);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "Too many HOLDS. Re-evaluate the system!"}}));
     // The counters start again for the next session: its 19 frame losses stay below the limit.
     Services.Messages.Log.clear();
-    m.SelectSessionRow(1);
+    SessionsList(m).SelectSession(1);
     EXPECT_TRUE(Services.Messages.Log.empty());
     m.RefreshSession();
     EXPECT_TRUE(Services.Messages.Log.empty()) << "a rebuild counts afresh";
 
     Put(key, "Use", 0);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     EXPECT_TRUE(Services.Messages.Log.empty()) << "limits off";
 }
 
@@ -453,7 +457,7 @@ TEST_F(Sessions, RefreshSessionAsksAndKeepsThePage)
     Current(w, 100, 50);
     Voltage(w, 110, 1200);
     TfmMain& m = Open(w);
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     m.Pages().SetActivePage(VoltagePage);
     m.SetSessionChanged(true);
     Services.Messages.Answers = {false};
@@ -476,7 +480,7 @@ TEST_F(Sessions, GroupHeaderClickOrArrowKeyLeftTheSelectedSession)
     list->viewport()->repaint();
     EXPECT_TRUE(list->isFirstColumnSpanned(0, QModelIndex()) && list->isFirstColumnSpanned(1, QModelIndex()))
         << "a header shown spans its row";
-    m.SelectSessionRow(0);
+    SessionsList(m).SelectSession(0);
     ASSERT_EQ(ShownPages(), QStringList{"Voltage"});
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(heli).center());
@@ -486,7 +490,7 @@ TEST_F(Sessions, GroupHeaderClickOrArrowKeyLeftTheSelectedSession)
     EXPECT_EQ(m.StatusImageIndex(), 2);
 
     // Down from the last session of the first group lands on the second group's header.
-    m.SelectSessionRow(2);
+    SessionsList(m).SelectSession(2);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentIndex(), heli);

@@ -50,12 +50,12 @@ TEST(StartUp, AnUnexpectedErrorWhileTheCommandLineFileOpensShowsABoxAndStartUpGo
                 c.Raise();
             return ParseLogFile(name, sessions, options, progress);
         };
-        fmSplash = new TfmSplash;
+        services.Splash = std::make_unique<TfmSplash>();
         std::unique_ptr<TfmMain> w;
         ASSERT_NO_THROW(w = std::make_unique<TfmMain>(main, QStringList{bad}));
 
         EXPECT_EQ(services.Messages.Log, (std::vector<TMessage>{{"error", c.Box}}));
-        EXPECT_EQ(fmSplash, nullptr) << "the splash window is freed all the same";
+        EXPECT_EQ(services.Splash, nullptr) << "the splash window is freed all the same";
         EXPECT_TRUE(w->OpeningFile());
         EXPECT_TRUE(w->Sessions().empty());
         EXPECT_TRUE(w->FullFileName().isEmpty());
@@ -64,7 +64,7 @@ TEST(StartUp, AnUnexpectedErrorWhileTheCommandLineFileOpensShowsABoxAndStartUpGo
         // The program carries on: the next file opens as usual.
         services.Messages.Log.clear();
         w->OpenFile(good);
-        EXPECT_EQ(w->SessionRowCount(), 3);
+        EXPECT_EQ(SessionsList(*w).SessionCount(), 3);
         EXPECT_EQ(w->FullFileName(), good);
         EXPECT_TRUE(services.Messages.Log.empty());
         w.reset();

@@ -6,8 +6,12 @@
 #include "app/sensorpages.h"
 #include "apptestutil.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,22 @@ protected:
     {
         return W->findChild<T*>(QLatin1String(name));
     }
+    // Triggers the named action as its menu item or its shortcut does.
+    void Trigger(const char* name)
+    {
+        auto* action = Find<QAction>(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    // Pops the sessions menu up as a right click on the list does; its items keep the enabled states
+    // it was opened with until it closes.
+    QMenu* PopupSessionsMenu()
+    {
+        emit Find<QTreeView>("lvSessions")->customContextMenuRequested(QPoint(4, 4));
+        return Find<QMenu>("pmSessions");
+    }
+    // The Export button's click (also while the button is disabled: its handler checks for itself).
+    void ClickExport() { emit Find<QPushButton>("btExport")->clicked(); }
 
     apptest::TServices Services;
     apptest::TFiles Files;
