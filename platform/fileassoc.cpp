@@ -84,40 +84,22 @@ bool Refresh(const TFileTypeTarget& target, const char* tool, const std::string&
 }
 
 // The cache is read only when it is a regular file of a sane size: it is ours to amend, never to wait on.
-constexpr off_t MaxMimeCacheSize = 16 * 1024 * 1024;
+constexpr std::size_t MaxMimeCacheSize = 16 * 1024 * 1024;
 
 bool ReadMimeCache(const std::string& fileName, std::string& content, std::string& error)
 {
-    content.clear();
-    int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        error = "cannot open \"" + fileName + "\": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxMimeCacheSize) {
-        close(fd);
+    std::string why;
+    switch (ReadRegularFile(fileName, MaxMimeCacheSize, content, why)) {
+    case TReadStatus::Read:
+    case TReadStatus::Missing: return true;
+    case TReadStatus::NotAFile:
+    case TReadStatus::TooLarge:
         error = "\"" + fileName + "\" is not a regular file of a usable size; left as it is";
         return false;
+    case TReadStatus::Failed: break;
     }
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = "cannot read \"" + fileName + "\": " + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0 || content.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(MaxMimeCacheSize))
-            break;
-        content.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return true;
+    error = "cannot read \"" + fileName + "\": " + why;
+    return false;
 }
 
 std::string_view Trim(std::string_view text)

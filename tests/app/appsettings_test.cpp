@@ -1,5 +1,6 @@
 // The settings values: defaults, reading, writing, reset, storage off, per-model keys.
 #include "app/appsettings.h"
+#include "storetestutil.h"
 #include "platform/memorysettingsstore.h"
 #include "platform/settingstree.h"
 
@@ -13,22 +14,6 @@
 namespace {
 
 const std::string Root(SettingsKey);
-
-void Put(TSettingsStore& store, const std::string& key, const std::string& name, int32_t value)
-{
-    ASSERT_TRUE(store.OpenKey(key, true));
-    store.WriteInteger(name, value);
-    store.CloseKey();
-}
-
-std::vector<std::string> ValueNames(TSettingsStore& store, const std::string& key)
-{
-    if (!store.OpenKey(key, false))
-        return {};
-    std::vector<std::string> names = store.GetValueNames();
-    store.CloseKey();
-    return names;
-}
 
 TAppSettings Loaded(TSettingsStore& store, bool noStore = false, bool reset = false)
 {

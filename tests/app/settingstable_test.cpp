@@ -1,6 +1,7 @@
 // The tables of stored values: every name, kind, default and range, and the reading and writing that
 // follow from them.
 #include "app/appsettings.h"
+#include "storetestutil.h"
 #include "platform/memorysettingsstore.h"
 
 #include <gtest/gtest.h>
@@ -89,22 +90,6 @@ void ExpectOwnFields(std::span<const TStoredValue<TRecord>> values)
         for (const TStoredValue<TRecord>& v : values)
             EXPECT_EQ(v.Get(r), &v == &changed ? other : v.Default) << v.Name;
     }
-}
-
-void Put(TSettingsStore& store, const std::string& key, std::string_view name, int32_t value)
-{
-    ASSERT_TRUE(store.OpenKey(key, true));
-    store.WriteInteger(name, value);
-    store.CloseKey();
-}
-
-std::vector<std::string> ValueNames(TSettingsStore& store, const std::string& key)
-{
-    if (!store.OpenKey(key, false))
-        return {};
-    std::vector<std::string> names = store.GetValueNames();
-    store.CloseKey();
-    return names;
 }
 
 template <class TRecord>
