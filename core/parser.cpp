@@ -6,6 +6,7 @@
 #include "core/sensors.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -92,138 +93,158 @@ bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession&
     return false;
 }
 
-TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
-                      IParseProgress* progress)
+void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+                        TParseResult& result, TFinishedEmpty finishedEmpty)
 {
-    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
+    TModelNames names;
 
-        while (!f.AtEnd()) {
-            // Header, or a file that begins straight with records.
+    while (!f.AtEnd()) {
+        // Header, or a file that begins straight with records.
+        if (hook.UpdateProgress(f.Position())) {
+            result.Cancelled = true;
+            return;
+        }
+        if (f.BytesLeft() < 20)
+            break;
+        const uint8_t* p = f.Peek(4);
+        if (!p)
+            break;
+        bool marker = Le32(p) == Marker;
+        if (marker) {
+            if (f.BytesLeft() < 36 || !(p = f.Peek(36)))
+                break;
+            std::memcpy(hdr.Bytes.data(), p + 4, 32);
+            f.Advance(36);
+            if (fixNameReading)
+                FixHeaderName(hdr);
+        } else {
+            hdr = {};
+            hdr.SetUpdateRate(10000);
+        }
+
+        // Setup blocks, up to the first record or the header of the next session.
+        TSetupValues setup;
+        bool cutShort = false;
+        while (marker) {
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
                 return;
             }
             if (f.BytesLeft() < 20)
                 break;
-            const uint8_t* p = f.Peek(4);
+            p = f.Peek(4);
             if (!p)
                 break;
-            bool marker = Le32(p) == Marker;
-            if (marker) {
-                if (f.BytesLeft() < 36 || !(p = f.Peek(36)))
-                    break;
-                std::memcpy(hdr.Bytes.data(), p + 4, 32);
-                f.Advance(36);
-                if (fixNameReading)
-                    FixHeaderName(hdr);
-            } else {
-                hdr = {};
-                hdr.SetUpdateRate(10000);
-            }
-
-            // Setup blocks, up to the first record or the header of the next session.
-            TSetupValues setup;
-            bool cutShort = false;
-            while (marker) {
-                if (hook.UpdateProgress(f.Position())) {
-                    result.Cancelled = true;
-                    return;
-                }
-                if (f.BytesLeft() < 20)
-                    break;
-                p = f.Peek(4);
-                if (!p)
-                    break;
-                if (Le32(p) != Marker) {
-                    marker = false;
-                    break;
-                }
-                if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
-                    cutShort = true;  // a block cut short by the end of the file ends the parse
-                    result.Truncated = true;
-                    break;
-                }
-                if (!ApplySetupBlock(p + 4, setup))
-                    break;  // the header of the next session; read again as such
-                f.Advance(36);
-            }
-            if (cutShort || f.BytesLeft() < 20)
+            if (Le32(p) != Marker) {
+                marker = false;
                 break;
-            if (marker)
-                continue;  // a header followed by another header gives no session
+            }
+            if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
+                cutShort = true;  // a block cut short by the end of the file ends the parse
+                result.Truncated = true;
+                break;
+            }
+            if (!ApplySetupBlock(p + 4, setup))
+                break;  // the header of the next session; read again as such
+            f.Advance(36);
+        }
+        if (cutShort || f.BytesLeft() < 20)
+            break;
+        if (marker)
+            continue;  // a header followed by another header gives no session
 
+        if (hook.UpdateProgress(f.Position())) {
+            result.Cancelled = true;
+            return;
+        }
+        auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(), names.Of(hdr),
+                                                         hdr.ModelType(), hdr.UpdateRate());
+        TTelemetrySession& session = *owned;
+        sessions.push_back(std::move(owned));
+        session.SetEscPolesAndRatio(setup.EscPoles, setup.EscRatio);
+        session.SetGpsSettings(setup.GpsAltKind, setup.GpsDistance, setup.GpsAlarm);
+        session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
+
+        // Records up to the next marker.
+        uint32_t min = 0, max = 0;
+        bool gpsHeld = false;
+        TSensorData::TTelemetryData gps{};
+        uint64_t gpsOffset = 0;
+        bool stop = false;
+        while (!f.AtEnd()) {
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
                 return;
             }
-            auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(),
-                                                             GetModelName(hdr), hdr.ModelType(), hdr.UpdateRate());
-            TTelemetrySession& session = *owned;
-            sessions.push_back(std::move(owned));
-            session.SetEscPolesAndRatio(setup.EscPoles, setup.EscRatio);
-            session.SetGpsSettings(setup.GpsAltKind, setup.GpsDistance, setup.GpsAlarm);
-            session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
-
-            // Records up to the next marker.
-            uint32_t min = 0, max = 0;
-            bool gpsHeld = false;
-            TSensorData::TTelemetryData gps{};
-            uint64_t gpsOffset = 0;
-            bool stop = false;
-            while (!f.AtEnd()) {
-                if (hook.UpdateProgress(f.Position())) {
-                    result.Cancelled = true;
-                    return;
-                }
-                if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
-                    stop = true;
-                    break;
-                }
-                uint32_t w = Le32(p);
-                if (w == Marker)
-                    break;
-                if (w != 0) {
-                    if (min == 0 || w < min)
-                        min = w;
-                    if (max == 0 || w > max)
-                        max = w;
-                    session.SetTime({min, max});
-                }
-                uint64_t pos = f.Position();
-                TSensorData::TTelemetryData rec;
-                std::memcpy(rec.data(), p, 20);
-                f.Advance(20);
-                uint8_t id = TSensorData::GetId(rec);
-                TSensorData* sensor = nullptr;
-                if (id == 0x17) {
-                    gps = rec;
-                    gpsOffset = pos;
-                    gpsHeld = true;
-                    continue;
-                }
-                if (id == 0x16 && gpsHeld) {
-                    sensor = TSensorData::CreateSensor(session, gpsOffset, gps);
-                    if (auto* g = dynamic_cast<TGPSSensor*>(sensor))
-                        g->SetPosData(rec, pos);
-                    gpsHeld = false;
-                } else {
-                    ParseSmartBattInfo(rec, session);
-                    sensor = TSensorData::CreateSensor(session, pos, rec);
-                }
-                if (sensor) {
-                    if (sensor->Validate())
-                        session.Add(sensor);
-                    else
-                        session.FreeRecord(sensor);
-                }
-            }
-            session.SetTime({min, max});
-            if (stop)
+            if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
+                stop = true;
                 break;
+            }
+            uint32_t w = Le32(p);
+            if (w == Marker)
+                break;
+            if (w != 0) {
+                if (min == 0 || w < min)
+                    min = w;
+                if (max == 0 || w > max)
+                    max = w;
+                session.SetTime({min, max});
+            }
+            uint64_t pos = f.Position();
+            TSensorData::TTelemetryData rec;
+            std::memcpy(rec.data(), p, 20);
+            f.Advance(20);
+            uint8_t id = TSensorData::GetId(rec);
+            TSensorData* sensor = nullptr;
+            if (id == 0x17) {
+                gps = rec;
+                gpsOffset = pos;
+                gpsHeld = true;
+                continue;
+            }
+            if (id == 0x16 && gpsHeld) {
+                sensor = TSensorData::CreateSensor(session, gpsOffset, gps);
+                if (auto* g = dynamic_cast<TGPSSensor*>(sensor))
+                    g->SetPosData(rec, pos);
+                gpsHeld = false;
+            } else {
+                ParseSmartBattInfo(rec, session);
+                sensor = TSensorData::CreateSensor(session, pos, rec);
+            }
+            if (sensor) {
+                if (sensor->Validate())
+                    session.Add(sensor);
+                else
+                    session.FreeRecord(sensor);
+            }
         }
-        hook.UpdateProgress(f.Size());
+        session.SetTime({min, max});
+        FinishSession(sessions, finishedEmpty);
+        if (stop)
+            break;
+    }
+    hook.UpdateProgress(f.Size());
+}
+
+TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress)
+{
+    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
+        ReadNew(f, sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
     });
+}
+
+
+TParseResult tlmformat::OutOfMemoryResult(const std::string& fileName, TSessionList& sessions)
+{
+    // Whatever was read goes first, so that the message has memory again.
+    TSessionList().swap(sessions);
+    TParseResult result;
+    result.Ok = false;
+    result.OutOfMemory = true;
+    result.Error = "There is not enough memory to read \"" + FileNameWithoutFolder(fileName) + "\".";
+    return result;
 }
 
 void PurgeEmptySessions(TSessionList& sessions)
@@ -240,9 +261,13 @@ TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, c
         throw std::invalid_argument("Invalid file name.");
     if (!sessions)
         throw std::invalid_argument("Sessions list not inititalized.");
-    TParseResult result = options.UseNewParser
-                              ? ParseNew(fileName, *sessions, options.FixNameReading, progress)
-                              : ParseOld(fileName, *sessions, options.FixNameReading, progress);
-    PurgeEmptySessions(*sessions);
-    return result;
+    try {
+        TParseResult result = options.UseNewParser
+                                  ? ParseNew(fileName, *sessions, options.FixNameReading, progress)
+                                  : ParseOld(fileName, *sessions, options.FixNameReading, progress);
+        PurgeEmptySessions(*sessions);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryResult(fileName, *sessions);
+    }
 }

@@ -65,6 +65,55 @@ inline std::size_t ReadBufferSizeFor(const std::string& fileName)
     return static_cast<std::size_t>(std::clamp<uint64_t>(size + 64, 4096, Largest));
 }
 
+// The model name of the headers met, converted once for a run of sessions with the same header.
+class TModelNames {
+public:
+    const std::string& Of(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
+    {
+        if (!FValid || FHdr.Bytes != hdr.Bytes) {
+            FValid = true;
+            FHdr = hdr;
+            FName = GetModelName(hdr);
+        }
+        return FName;
+    }
+
+private:
+    bool FValid = false;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
+    std::string FName;
+};
+
+// What becomes of a finished session that PurgeEmptySessions would remove: the load drops it at once,
+// so that a file of millions of such sessions never holds more than one of them.
+enum class TFinishedEmpty { Drop, Keep };
+
+// The last session of the list is complete: it goes when it has no time range (and finishedEmpty says
+// so), else its record list gives back its spare room.
+inline void FinishSession(TSessionList& sessions, TFinishedEmpty finishedEmpty)
+{
+    TTelemetrySession& s = *sessions.back();
+    if (s.Time().Min == s.Time().Max) {
+        if (finishedEmpty == TFinishedEmpty::Drop)
+            sessions.pop_back();
+    } else {
+        s.ShrinkToFit();
+    }
+}
+
+// The two parsers over an open reader; they append to sessions and set the result's flags. A read error
+// passes through as TLogFileError, memory running out as std::bad_alloc.
+void ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+             TParseResult& result, TFinishedEmpty finishedEmpty);
+void ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+             TParseResult& result, TFinishedEmpty finishedEmpty);
+
+// The answer of a load that ran out of memory: the sessions read are freed and the message names the file.
+TParseResult OutOfMemoryResult(const std::string& fileName, TSessionList& sessions);
+
+// Whether the legacy parser takes the file for one whose large timestamps do not start sessions.
+bool IsParsemeFile(const std::string& fileName);
+
 class TNullProgress final : public IParseProgress {
 public:
     void Start(uint64_t, const std::string&) override {}

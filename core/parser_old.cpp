@@ -24,8 +24,13 @@ struct TEndOfData {};
 class TLegacyParser {
 public:
     TLegacyParser(TFileReader& file, TSessionList& sessions, bool fixNameReading, bool isParseme,
-                  IParseProgress& hook)
-        : FFile(file), FSessions(sessions), FFixNameReading(fixNameReading), FIsParseme(isParseme), FHook(hook)
+                  IParseProgress& hook, TFinishedEmpty finishedEmpty)
+        : FFile(file),
+          FSessions(sessions),
+          FFixNameReading(fixNameReading),
+          FIsParseme(isParseme),
+          FHook(hook),
+          FFinishedEmpty(finishedEmpty)
     {
     }
 
@@ -174,17 +179,13 @@ private:
 
     TTelemetrySession& AppendSession()
     {
-        // The session before is finished. When the purge would remove it (no record widened its time
-        // range), it goes now: a damaged file can split into millions of such sessions.
-        if (FSession && FSession->Time().Min == FSession->Time().Max)
-            FSessions.pop_back();
-        if (!FNameValid || FNameHdr.Bytes != FHdr.Bytes) {
-            FNameValid = true;
-            FNameHdr = FHdr;
-            FName = GetModelName(FHdr);
-        }
-        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(), FName,
-                                                                FHdr.ModelType(), FHdr.UpdateRate()));
+        // The session before is finished; a damaged file can split into millions of sessions that the
+        // purge would remove.
+        if (FSession)
+            FinishSession(FSessions, FFinishedEmpty);
+        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(),
+                                                                FNames.Of(FHdr), FHdr.ModelType(),
+                                                                FHdr.UpdateRate()));
         FSession = FSessions.back().get();
         FMin = 0;
         FMax = 0;
@@ -257,6 +258,7 @@ private:
     const bool FFixNameReading;
     const bool FIsParseme;
     IParseProgress& FHook;
+    const TFinishedEmpty FFinishedEmpty;
 
     // Kept for the whole file.
     std::array<uint8_t, 40> FBlock{};  // the block buffer; reads of fewer bytes keep its tail
@@ -264,9 +266,7 @@ private:
     TSetupValues FSetup;
     TTelemetrySession::VLMR_TLM_SESSION_HEADER FPrevHdr;
     TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
-    TTelemetrySession::VLMR_TLM_SESSION_HEADER FNameHdr;  // the header FName was made from
-    std::string FName;
-    bool FNameValid = false;
+    TModelNames FNames;
     bool FCutInSetupBlock = false;
 
     // Per session.
@@ -278,7 +278,9 @@ private:
     uint64_t FGpsOffset = 0;
 };
 
-bool IsParsemeFile(const std::string& fileName)
+}  // namespace
+
+bool tlmformat::IsParsemeFile(const std::string& fileName)
 {
     std::string name = FileNameWithoutFolder(fileName);
     for (char& c : name)
@@ -287,18 +289,22 @@ bool IsParsemeFile(const std::string& fileName)
     return name == "parseme.tlm";
 }
 
-}  // namespace
+void tlmformat::ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, bool fixNameReading,
+                        IParseProgress& hook, TParseResult& result, TFinishedEmpty finishedEmpty)
+{
+    TLegacyParser parser(f, sessions, fixNameReading, isParseme, hook, finishedEmpty);
+    try {
+        result.Cancelled = !parser.Run();
+    } catch (const TEndOfData&) {
+        // The file ended inside a block or record: what was read stays.
+        result.Truncated = parser.CutInSetupBlock();
+    }
+}
 
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
     return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        TLegacyParser parser(f, sessions, fixNameReading, IsParsemeFile(fileName), hook);
-        try {
-            result.Cancelled = !parser.Run();
-        } catch (const TEndOfData&) {
-            // The file ended inside a block or record: what was read stays.
-            result.Truncated = parser.CutInSetupBlock();
-        }
+        ReadOld(f, IsParsemeFile(fileName), sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
     });
 }
