@@ -36,6 +36,28 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     return skip;
 }
 
+// Opens a log file with a read buffer to its size.
+auto FileOpener(const std::string& fileName)
+{
+    return [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+}
+
+// Checks the arguments of a load, runs parse (TParseResult ()) and the purge; memory running out frees
+// what was read.
+template <class Parse>
+TParseResult Load(const std::string& fileName, TSessionList* sessions, Parse parse)
+{
+    if (!sessions)
+        throw std::invalid_argument("Sessions list not inititalized.");
+    try {
+        TParseResult result = parse();
+        PurgeEmptySessions(*sessions);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryResult(fileName, *sessions);
+    }
+}
+
 }  // namespace
 
 std::string FileNameWithoutFolder(const std::string& path)
@@ -230,9 +252,7 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
 TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        ReadNew(f, sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
-    });
+    return RunParser(fileName, FileOpener(fileName), sessions, true, fixNameReading, progress);
 }
 
 
@@ -259,15 +279,17 @@ TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, c
 {
     if (fileName.empty())
         throw std::invalid_argument("Invalid file name.");
-    if (!sessions)
-        throw std::invalid_argument("Sessions list not inititalized.");
-    try {
-        TParseResult result = options.UseNewParser
-                                  ? ParseNew(fileName, *sessions, options.FixNameReading, progress)
-                                  : ParseOld(fileName, *sessions, options.FixNameReading, progress);
-        PurgeEmptySessions(*sessions);
-        return result;
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryResult(fileName, *sessions);
-    }
+    return Load(fileName, sessions, [&] {
+        return RunParser(fileName, FileOpener(fileName), *sessions, options.UseNewParser, options.FixNameReading,
+                         progress);
+    });
+}
+
+TParseResult ParseLogBytes(const uint8_t* data, std::size_t size, const std::string& fileName,
+                           TSessionList* sessions, const TParseOptions& options, IParseProgress* progress)
+{
+    auto open = [data, size] { return std::make_unique<TFileReader>(data, size); };
+    return Load(fileName, sessions, [&] {
+        return RunParser(fileName, open, *sessions, options.UseNewParser, options.FixNameReading, progress);
+    });
 }

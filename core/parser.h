@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,12 @@ void PurgeEmptySessions(TSessionList& sessions);
 // not enough memory to read "<file name without folder>"."
 TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, const TParseOptions& options,
                           IParseProgress* progress);
+
+// The same load from the bytes of a log in memory (the whole file); fileName names it in the progress
+// hook and the messages and tells the legacy parser whether it is "parseme.tlm". Throws
+// std::invalid_argument with "Sessions list not inititalized." for a missing list.
+TParseResult ParseLogBytes(const uint8_t* data, std::size_t size, const std::string& fileName,
+                           TSessionList* sessions, const TParseOptions& options, IParseProgress* progress);
 
 // The file name without its folder.
 std::string FileNameWithoutFolder(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -120,20 +121,26 @@ public:
     bool UpdateProgress(uint64_t) override { return false; }
 };
 
-// The frame of both parsers: empties the list, opens the file, announces it to the progress hook and
-// runs body (TFileReader&, IParseProgress&, TParseResult&); a file that cannot be opened or read ends
-// as a failure with its message, the sessions read so far staying in the list.
-template <class Body>
-TParseResult RunParser(const std::string& fileName, TSessionList& sessions, IParseProgress* progress, Body body)
+// The frame of both parsers: empties the list, opens the reader (open () answers a
+// std::unique_ptr<TFileReader>), announces the file to the progress hook and runs the chosen parser; a
+// file that cannot be opened or read ends as a failure with its message, the sessions read so far
+// staying in the list. fileName names the log (its folder is left out where it is shown); memory
+// running out passes through.
+template <class Open>
+TParseResult RunParser(const std::string& fileName, Open open, TSessionList& sessions, bool useNewParser,
+                       bool fixNameReading, IParseProgress* progress)
 {
     TNullProgress noProgress;
     IParseProgress& hook = progress ? *progress : noProgress;
     TParseResult result;
     sessions.clear();
     try {
-        TFileReader f(fileName, ReadBufferSizeFor(fileName));
-        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
-        body(f, hook, result);
+        std::unique_ptr<TFileReader> f = open();
+        hook.Start(f->Size(), FileNameWithoutFolder(fileName));
+        if (useNewParser)
+            ReadNew(*f, sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
+        else
+            ReadOld(*f, IsParsemeFile(fileName), sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
     } catch (const TLogFileError& e) {
         result.Ok = false;
         result.Error = e.what();

@@ -304,7 +304,6 @@ void tlmformat::ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, 
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        ReadOld(f, IsParsemeFile(fileName), sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
-    });
+    auto open = [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+    return RunParser(fileName, open, sessions, false, fixNameReading, progress);
 }

@@ -1,5 +1,5 @@
 // Memory of a load: bounded by the records kept, not by the sessions in the file; a load that runs out of
-// memory answers so and keeps nothing; dropping finished empty sessions early changes no result.
+// memory answers so and keeps nothing (from a file as from memory); dropping finished empty sessions early changes no result.
 #include "allocmeter.h"
 #include "core/parser.h"
 #include "core/parser_internal.h"
@@ -13,13 +13,6 @@
 using namespace tlmtest;
 
 namespace {
-
-// Room for the read buffer a load of a file this size takes (a file of at least a megabyte gets one of a
-// megabyte).
-std::size_t ReadBufferFor(const TlmWriter& w)
-{
-    return std::min<std::size_t>(w.size() + 64, std::size_t{1} << 20) + 64;
-}
 
 // A voltage record; the payload passes the record's checks.
 TlmWriter& Volt(TlmWriter& w, uint32_t timestamp)
@@ -48,13 +41,11 @@ struct Metered {
 Metered LoadMetered(const TlmWriter& w, bool useNewParser, std::size_t budget = 0,
                     const std::string& name = "log.tlm")
 {
-    TempFile f(name);
-    w.save(f.path());
     TParseOptions options;
     options.UseNewParser = useNewParser;
     Metered m;
     allocmeter::Start(budget);
-    m.result = ParseLogFile(f.path(), &m.sessions, options, nullptr);
+    m.result = ParseLogBytes(w.bytes().data(), w.size(), name, &m.sessions, options, nullptr);
     m.counts = allocmeter::Stop();
     return m;
 }
@@ -78,7 +69,7 @@ TEST(ParseMemory, SessionsThatThePurgeDropsCostNothingOnceFinished)
         Metered m = LoadMetered(w, useNew);
         ASSERT_TRUE(m.result.Ok);
         EXPECT_TRUE(m.sessions.empty());
-        EXPECT_LT(m.counts.Peak, static_cast<int64_t>(ReadBufferFor(w) + 16 * 1024));
+        EXPECT_LT(m.counts.Peak, 16 * 1024);
     }
 }
 
@@ -97,8 +88,8 @@ TEST(ParseMemory, BytesPerShortSession)
         ASSERT_EQ(m.sessions.size(), static_cast<std::size_t>(count));
         EXPECT_EQ(m.sessions[0]->Count(), 2u);
         EXPECT_LE(m.counts.Live / count, 320);
-        EXPECT_LT(m.counts.Peak - m.counts.Live, static_cast<int64_t>(ReadBufferFor(w) + 16 * 1024 + 16 * count))
-            << "nothing but the read buffer and the sessions list's growth besides what is kept";
+        EXPECT_LT(m.counts.Peak - m.counts.Live, 16 * 1024 + 16 * count)
+            << "nothing but the sessions list's growth besides what is kept";
     }
 }
 
@@ -123,20 +114,36 @@ TEST(ParseMemory, BytesPerRecordOfALongSession)
 TEST(ParseMemory, RunningOutOfMemoryKeepsNothingOfTheFile)
 {
     TlmWriter w = Sessions(2000, 2);
-    for (bool useNew : {true, false}) {
-        SCOPED_TRACE(ParserName(useNew));
-        // Memory for the read buffer and a few hundred sessions: it runs out half way.
-        Metered m = LoadMetered(w, useNew, ReadBufferFor(w) + 100 * 1024, "short.tlm");
-        EXPECT_FALSE(m.result.Ok);
-        EXPECT_TRUE(m.result.OutOfMemory);
-        EXPECT_EQ(m.result.Error, "There is not enough memory to read \"short.tlm\".");
-        EXPECT_TRUE(m.sessions.empty());
-        EXPECT_LT(m.counts.Live, 1024) << "the sessions read are freed";
-
-        Metered enough = LoadMetered(w, useNew, 0, "short.tlm");
-        EXPECT_TRUE(enough.result.Ok);
-        EXPECT_FALSE(enough.result.OutOfMemory);
-        EXPECT_EQ(enough.sessions.size(), 2000u);
+    TempFile f("short.tlm");
+    w.save(f.path());
+    for (bool fromFile : {true, false}) {
+        for (bool useNew : {true, false}) {
+            SCOPED_TRACE(std::string(ParserName(useNew)) + (fromFile ? ", file" : ", memory"));
+            TParseOptions options;
+            options.UseNewParser = useNew;
+            // Memory for the file's read buffer and a few hundred sessions: it runs out half way.
+            const std::size_t budget = (fromFile ? w.size() + 1024 : 0) + 100 * 1024;
+            for (std::size_t limit : {budget, std::size_t{0}}) {
+                TSessionList sessions;
+                allocmeter::Start(limit);
+                TParseResult r = fromFile ? ParseLogFile(f.path(), &sessions, options, nullptr)
+                                          : ParseLogBytes(w.bytes().data(), w.size(), f.path(), &sessions, options,
+                                                          nullptr);
+                const allocmeter::TCounts counts = allocmeter::Stop();
+                if (limit == 0) {
+                    EXPECT_TRUE(r.Ok) << "enough memory";
+                    EXPECT_FALSE(r.OutOfMemory);
+                    EXPECT_EQ(sessions.size(), 2000u);
+                    continue;
+                }
+                EXPECT_FALSE(r.Ok);
+                EXPECT_TRUE(r.OutOfMemory);
+                EXPECT_EQ(r.Error, "There is not enough memory to read \"short.tlm\".");
+                EXPECT_TRUE(sessions.empty());
+                EXPECT_GT(counts.Peak, 50 * 1024) << "memory ran out inside the parse";
+                EXPECT_LT(counts.Live, 1024) << "the sessions read are freed";
+            }
+        }
     }
 }
 
@@ -198,17 +205,15 @@ TEST(ParseMemory, DroppingFinishedEmptySessionsEarlyChangesNoResult)
     for (const TCase& c : cases) {
         for (bool useNew : {true, false}) {
             SCOPED_TRACE(std::string(c.What) + ", " + ParserName(useNew));
-            TempFile f;
-            c.Log.save(f.path());
             TParseOptions options;
             options.UseNewParser = useNew;
             TSessionList loaded;
-            ASSERT_TRUE(ParseLogFile(f.path(), &loaded, options, nullptr).Ok);
+            ASSERT_TRUE(ParseLogBytes(c.Log.bytes().data(), c.Log.size(), "log.tlm", &loaded, options, nullptr).Ok);
 
             TSessionList kept;
             TParseResult result;
             tlmformat::TNullProgress hook;
-            TFileReader reader(f.path());
+            TFileReader reader(c.Log.bytes().data(), c.Log.size());
             if (useNew)
                 tlmformat::ReadNew(reader, kept, true, hook, result, tlmformat::TFinishedEmpty::Keep);
             else
