@@ -19,16 +19,16 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     uint8_t b0 = b[0], b1 = b[1];
     if (b0 == b1) {
         switch (b0) {
-        case 0x16: v.Gps(b); break;
-        case 0x20: v.Esc(b); break;
-        case 0x7E:
-        case 0xFE: v.Rpm(b); break;
+        case siGpsPosition: v.Gps(b); break;
+        case siEsc: v.Esc(b); break;
+        case siRPM:
+        case siRPMAlias: v.Rpm(b); break;
         default: break;
         }
         return true;
     }
-    if (b1 == 0xFE) {
-        if (b0 == 0x7E)
+    if (b1 == siRPMAlias) {
+        if (b0 == siRPM)
             v.Rpm(b);
         return true;
     }
@@ -88,7 +88,7 @@ void FixHeaderName(TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
 
 bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession& session)
 {
-    if (TSensorData::GetId(r) != 0x42)
+    if (TSensorData::GetId(r) != siSmartBattery)
         return false;
     uint8_t k = r[6];
     uint8_t battery = k & 0x0F;
@@ -190,9 +190,7 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
 
         // Records up to the next marker.
         uint32_t min = 0, max = 0;
-        bool gpsHeld = false;
-        TSensorData::TTelemetryData gps{};
-        uint64_t gpsOffset = 0;
+        TRecordReader records(TRecordReader::TGpsPairBy::Identifier);
         bool stop = false;
         while (!f.AtEnd()) {
             if (hook.UpdateProgress(f.Position())) {
@@ -217,29 +215,7 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
             TSensorData::TTelemetryData rec;
             std::memcpy(rec.data(), p, 20);
             f.Advance(20);
-            uint8_t id = TSensorData::GetId(rec);
-            TSensorData* sensor = nullptr;
-            if (id == 0x17) {
-                gps = rec;
-                gpsOffset = pos;
-                gpsHeld = true;
-                continue;
-            }
-            if (id == 0x16 && gpsHeld) {
-                sensor = TSensorData::CreateSensor(session, gpsOffset, gps);
-                if (auto* g = dynamic_cast<TGPSSensor*>(sensor))
-                    g->SetPosData(rec, pos);
-                gpsHeld = false;
-            } else {
-                ParseSmartBattInfo(rec, session);
-                sensor = TSensorData::CreateSensor(session, pos, rec);
-            }
-            if (sensor) {
-                if (sensor->Validate())
-                    session.Add(sensor);
-                else
-                    session.FreeRecord(sensor);
-            }
+            records.Read(session, rec, pos);
         }
         session.SetTime({min, max});
         FinishSession(sessions, finishedEmpty);
@@ -255,6 +231,35 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
     return RunParser(fileName, FileOpener(fileName), sessions, true, fixNameReading, progress);
 }
 
+
+void tlmformat::TRecordReader::Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec,
+                                    uint64_t offset)
+{
+    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(rec);
+    TSensorData* sensor = nullptr;
+    if (kind == siGpsStats) {
+        FGps = rec;
+        FGpsOffset = offset;
+        FGpsHeld = true;
+        return;
+    }
+    if (kind == siGpsPosition && FGpsHeld) {
+        FGpsHeld = false;
+        sensor = TSensorData::CreateSensor(session, FGpsOffset, FGps);
+        // A held record whose byte 5 names another kind makes a record of that kind, without position.
+        if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
+            gps->SetPosData(rec, offset);
+    } else {
+        ParseSmartBattInfo(rec, session);
+        sensor = TSensorData::CreateSensor(session, offset, rec);
+    }
+    if (sensor) {
+        if (sensor->Validate())
+            session.Add(sensor);
+        else
+            session.FreeRecord(sensor);
+    }
+}
 
 TParseResult tlmformat::OutOfMemoryResult(const std::string& fileName, TSessionList& sessions)
 {

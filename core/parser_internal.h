@@ -85,6 +85,27 @@ private:
     std::string FName;
 };
 
+// The records of a session as both parsers take them: a GPS statistics record is held until the position
+// record that completes it (a second one replaces it), the smart-battery messages go to the session, and
+// every record of a known kind is created, validated and added or dropped.
+class TRecordReader {
+public:
+    // How the GPS records are told: by their identifier (the current parser) or by byte 4 alone (the
+    // legacy parser, where a statistics record whose identifier stands in byte 5 is not held).
+    enum class TGpsPairBy { Identifier, Byte4 };
+    explicit TRecordReader(TGpsPairBy pairBy) : FPairBy(pairBy) {}
+
+    void Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec, uint64_t offset);
+    // Forgets a held GPS record.
+    void DropHeld() { FGpsHeld = false; }
+
+private:
+    TGpsPairBy FPairBy;
+    bool FGpsHeld = false;
+    TSensorData::TTelemetryData FGps{};
+    uint64_t FGpsOffset = 0;
+};
+
 // What becomes of a finished session that PurgeEmptySessions would remove: the load drops it at once,
 // so that a file of millions of such sessions never holds more than one of them.
 enum class TFinishedEmpty { Drop, Keep };

@@ -122,11 +122,11 @@ private:
             const uint8_t* body = FBlock.data() + 4;
             if (body[0] == body[1]) {
                 switch (body[0]) {
-                case 0x7E:
-                case 0xFE: FSetup.Rpm(body); break;
-                case 0x20: FSetup.Esc(body); break;
-                case 0x16: FSetup.Gps(body); break;
-                case 0x17: return TStep::Session;  // the records follow directly
+                case siRPM:
+                case siRPMAlias: FSetup.Rpm(body); break;
+                case siEsc: FSetup.Esc(body); break;
+                case siGpsPosition: FSetup.Gps(body); break;
+                case siGpsStats: return TStep::Session;  // the end of the setup list: the records follow
                 default: break;
                 }
             }
@@ -167,7 +167,7 @@ private:
         s.SetEscPolesAndRatio(FSetup.EscPoles, FSetup.EscRatio);
         s.SetPolesAndRatio(FSetup.RpmPoles, FSetup.RpmRatio);
         s.SetGpsSettings(FSetup.GpsAltKind, FSetup.GpsDistance, FSetup.GpsAlarm);
-        FGpsHeld = false;
+        FRecords.DropHeld();
     }
 
     // A new session inside the records: same header, no setup values; a held GPS record stays held.
@@ -219,38 +219,9 @@ private:
             TSensorData::TTelemetryData rec;
             std::memcpy(rec.data(), Need(20), 20);
             FFile.Advance(20);
-            AddRecord(rec, pos);
+            FRecords.Read(*FSession, rec, pos);
         }
         return TStep::End;
-    }
-
-    // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by.
-    void AddRecord(const TSensorData::TTelemetryData& rec, uint64_t pos)
-    {
-        TTelemetrySession& s = *FSession;
-        TSensorData* sensor = nullptr;
-        if (rec[4] == 0x17) {
-            FGps = rec;
-            FGpsOffset = pos;
-            FGpsHeld = true;
-            return;
-        }
-        if (rec[4] == 0x16 && FGpsHeld) {
-            FGpsHeld = false;
-            sensor = TSensorData::CreateSensor(s, FGpsOffset, FGps);
-            // A held record whose byte 5 names another kind makes a record of that kind, without position.
-            if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
-                gps->SetPosData(rec, pos);
-        } else {
-            ParseSmartBattInfo(rec, s);
-            sensor = TSensorData::CreateSensor(s, pos, rec);
-        }
-        if (sensor) {
-            if (sensor->Validate())
-                s.Add(sensor);
-            else
-                s.FreeRecord(sensor);
-        }
     }
 
     TFileReader& FFile;
@@ -273,9 +244,9 @@ private:
     TTelemetrySession* FSession = nullptr;
     uint32_t FMin = 0;
     uint32_t FMax = 0;
-    bool FGpsHeld = false;
-    TSensorData::TTelemetryData FGps{};
-    uint64_t FGpsOffset = 0;
+    // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by; a
+    // held record stays held across a split inside the records.
+    TRecordReader FRecords{TRecordReader::TGpsPairBy::Byte4};
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/session.h"
 
+#include "core/sensorids.h"
+
 #include <cmath>
 
 TTelemetrySession::TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
@@ -156,9 +158,9 @@ uint64_t DeletedRowKey(uint8_t tableSensorId, uint8_t tableIndex, uint32_t times
 uint8_t TableOfIdentifier(uint8_t id)
 {
     switch (id) {
-    case 0xFE: return 0x7E;
-    case 0xFF: return 0x7F;
-    case 0x19: return 0x15;
+    case siRPMAlias: return siRPM;
+    case siRXAlias: return siRX;
+    case siJetCat2: return siJetCat;
     default: return id;
     }
 }
@@ -186,10 +188,10 @@ bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
     if (!FExtras || FExtras->DeletedKeys.empty())
         return false;
     uint8_t id = record.SensorID();
-    if (id == 0x7B || id == 0x7C)
+    if (id == siAltZero || id == siRtc)
         return false;
     uint8_t index = 0;
-    if (id == 0x42 && (record.RawData()[6] & 0x0F) > 0)
+    if (id == siSmartBattery && (record.RawData()[6] & 0x0F) > 0)
         index = 1;
     return FExtras->DeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
 }
