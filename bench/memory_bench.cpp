@@ -1,5 +1,5 @@
-// Peak memory and time of a load, each run in a fresh process, on the honest benchmark log and on logs
-// of many tiny sessions.
+// Peak memory and time of a load, each run in a fresh process, on the honest benchmark log, on a log of
+// one long session and on logs of many tiny sessions.
 //
 //   memory_bench [--runs N] [--honest-mb N] [--limit-gb N] [--only WORD]
 //
@@ -139,6 +139,19 @@ std::vector<TLog> MakeLogs(uint64_t honestMb, const std::string& only)
             WriteGeneratedLog(path, opt);
         }
         logs.push_back({honest, path});
+    }
+    const std::string longName = "one session " + std::to_string(honestMb) + " MB";
+    if (want(longName)) {
+        TLogGenOptions opt;
+        opt.TargetBytes = honestMb << 20;
+        opt.FlightSeconds = 480.0 * static_cast<double>(honestMb);  // one flight of about the size asked
+        const std::string path =
+            (dir / ("quorlin-bench-one-session-" + std::to_string(honestMb) + "mb.tlm")).string();
+        if (missing(path)) {
+            std::printf("generating %s\n", path.c_str());
+            WriteGeneratedLog(path, opt);
+        }
+        logs.push_back({longName, path});
     }
     for (uint64_t mb : {112u, 280u}) {
         const std::string name = "tiny sessions " + std::to_string(mb) + " MB";

@@ -111,7 +111,7 @@ private:
 enum class TFinishedEmpty { Drop, Keep };
 
 // The last session of the list is complete: it goes when it has no time range (and finishedEmpty says
-// so), else its record list gives back its spare room.
+// so), else a short record list gives back its spare room.
 inline void FinishSession(TSessionList& sessions, TFinishedEmpty finishedEmpty)
 {
     TTelemetrySession& s = *sessions.back();
@@ -119,7 +119,7 @@ inline void FinishSession(TSessionList& sessions, TFinishedEmpty finishedEmpty)
         if (finishedEmpty == TFinishedEmpty::Drop)
             sessions.pop_back();
     } else {
-        s.ShrinkToFit();
+        s.TrimRecordList();
     }
 }
 

@@ -121,8 +121,14 @@ public:
     // Removes a record from the list; its memory goes with the session.
     void Delete(std::size_t index) { FData.erase(FData.begin() + index); }
     void Reserve(std::size_t n) { FData.reserve(n); }
-    // Gives back the spare room of the record list; the parsers call it when a session is complete.
-    void ShrinkToFit() { FData.shrink_to_fit(); }
+    // Gives back the spare room of a short record list; the parsers call it when a session is complete.
+    // A short list's spare room is heap memory in use; a long list's is mostly address space never
+    // touched, and copying the list would briefly take its size once more.
+    void TrimRecordList()
+    {
+        if (FData.capacity() <= 4096)
+            FData.shrink_to_fit();
+    }
 
     // Allocates a record object in this session's arena. Used by the record factory.
     template <class T, class... Args>

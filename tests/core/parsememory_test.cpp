@@ -95,9 +95,9 @@ TEST(ParseMemory, BytesPerShortSession)
 
 TEST(ParseMemory, BytesPerRecordOfALongSession)
 {
-    // A record object takes 48 bytes and one pointer in the record list, which is trimmed when the
-    // session ends; the arena leaves at most a fifth of its chunks unused (48 * 5 / 4 = 60): 68 bytes a
-    // record at most, against 20 bytes in the file.
+    // A record object takes 48 bytes and one pointer in the record list, whose spare room is less than
+    // its size (16 bytes a record at most); the arena leaves at most a fifth of its chunks unused
+    // (48 * 5 / 4 = 60): 76 bytes a record at most, against 20 bytes in the file.
     const int records = 100000;
     TlmWriter w = Sessions(1, records);
     for (bool useNew : {true, false}) {
@@ -106,7 +106,7 @@ TEST(ParseMemory, BytesPerRecordOfALongSession)
         ASSERT_TRUE(m.result.Ok);
         ASSERT_EQ(m.sessions.size(), 1u);
         ASSERT_EQ(m.sessions[0]->Count(), static_cast<std::size_t>(records));
-        EXPECT_LE(m.counts.Live / records, 68);
+        EXPECT_LE(m.counts.Live / records, 76);
         EXPECT_LE(m.sessions[0]->ArenaBytes(), static_cast<std::size_t>(records) * 60);
     }
 }
