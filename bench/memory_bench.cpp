@@ -132,8 +132,7 @@ std::vector<TLog> MakeLogs(uint64_t honestMb, const std::string& only)
     if (want(honest)) {
         TLogGenOptions opt;
         opt.TargetBytes = honestMb << 20;
-        const std::string path =
-            (dir / ("quorlin-bench-" + std::to_string(honestMb) + "mb.tlm")).string();
+        const std::string path = (dir / ("quorlin-bench-" + std::to_string(honestMb) + "mb.tlm")).string();
         if (missing(path) || std::filesystem::file_size(path) < opt.TargetBytes) {
             std::printf("generating %s\n", path.c_str());
             WriteGeneratedLog(path, opt);
@@ -145,8 +144,7 @@ std::vector<TLog> MakeLogs(uint64_t honestMb, const std::string& only)
         TLogGenOptions opt;
         opt.TargetBytes = honestMb << 20;
         opt.FlightSeconds = 480.0 * static_cast<double>(honestMb);  // one flight of about the size asked
-        const std::string path =
-            (dir / ("quorlin-bench-one-session-" + std::to_string(honestMb) + "mb.tlm")).string();
+        const std::string path = (dir / ("quorlin-bench-one-session-" + std::to_string(honestMb) + "mb.tlm")).string();
         if (missing(path)) {
             std::printf("generating %s\n", path.c_str());
             WriteGeneratedLog(path, opt);
@@ -206,8 +204,8 @@ int main(int argc, char** argv)
 
         std::printf("%d runs each, medians; address space limit %llu GB\n", runs,
                     static_cast<unsigned long long>(limitGb));
-        std::printf("%-22s %-7s %9s %10s %7s %9s %9s %10s  %s\n", "log", "parser", "file MB", "peak MB",
-                    "x file", "seconds", "sessions", "records", "outcome");
+        std::printf("%-22s %-7s %9s %10s %7s %9s %9s %10s  %s\n", "log", "parser", "file MB", "peak MB", "x file",
+                    "seconds", "sessions", "records", "outcome");
         for (const TLog& log : logs) {
             const double fileMb = static_cast<double>(std::filesystem::file_size(log.Path)) / (1 << 20);
             for (bool useNew : {true, false}) {
@@ -221,8 +219,7 @@ int main(int argc, char** argv)
                 const double peak = Median(peaks);
                 std::printf("%-22s %-7s %9.1f %10.1f %7.2f %9.3f %9zu %10zu  %s\n", log.Name.c_str(),
                             useNew ? "current" : "legacy", fileMb, peak, peak / fileMb,
-                            last.Finished ? Median(seconds) : 0.0, last.Sessions, last.Records,
-                            last.Outcome.c_str());
+                            last.Finished ? Median(seconds) : 0.0, last.Sessions, last.Records, last.Outcome.c_str());
                 std::fflush(stdout);
             }
         }

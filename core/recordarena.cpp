@@ -31,8 +31,8 @@ void* TRecordArena::Allocate(std::size_t size, std::size_t align)
     };
     std::byte* p = place();
     if (!p) {
-        std::size_t bytes = FChunk ? std::clamp(BytesReserved() / 4, FirstChunkBytes, LargestChunkBytes)
-                                   : FirstChunkBytes;
+        std::size_t bytes =
+            FChunk ? std::clamp(BytesReserved() / 4, FirstChunkBytes, LargestChunkBytes) : FirstChunkBytes;
         bytes = std::max(bytes, size + align);
         // Not value-initialised: the records written into it are constructed in place.
         auto* chunk = static_cast<TChunk*>(::operator new(sizeof(TChunk) + bytes));

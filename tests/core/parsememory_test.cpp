@@ -1,5 +1,6 @@
 // Memory of a load: bounded by the records kept, not by the sessions in the file; a load that runs out of
-// memory answers so and keeps nothing (from a file as from memory); dropping finished empty sessions early changes no result.
+// memory answers so and keeps nothing (from a file as from memory); dropping finished empty sessions early
+// changes no result.
 #include "allocmeter.h"
 #include "core/parser.h"
 #include "core/parser_internal.h"
@@ -38,8 +39,7 @@ struct Metered {
     allocmeter::TCounts counts;  // bytes of the load; Live is what the sessions kept hold
 };
 
-Metered LoadMetered(const TlmWriter& w, bool useNewParser, std::size_t budget = 0,
-                    const std::string& name = "log.tlm")
+Metered LoadMetered(const TlmWriter& w, bool useNewParser, std::size_t budget = 0, const std::string& name = "log.tlm")
 {
     TParseOptions options;
     options.UseNewParser = useNewParser;
@@ -126,9 +126,9 @@ TEST(ParseMemory, RunningOutOfMemoryKeepsNothingOfTheFile)
             for (std::size_t limit : {budget, std::size_t{0}}) {
                 TSessionList sessions;
                 allocmeter::Start(limit);
-                TParseResult r = fromFile ? ParseLogFile(f.path(), &sessions, options, nullptr)
-                                          : ParseLogBytes(w.bytes().data(), w.size(), f.path(), &sessions, options,
-                                                          nullptr);
+                TParseResult r = fromFile
+                                     ? ParseLogFile(f.path(), &sessions, options, nullptr)
+                                     : ParseLogBytes(w.bytes().data(), w.size(), f.path(), &sessions, options, nullptr);
                 const allocmeter::TCounts counts = allocmeter::Stop();
                 if (limit == 0) {
                     EXPECT_TRUE(r.Ok) << "enough memory";
