@@ -29,7 +29,13 @@ TFileReader::TFileReader(const std::string& fileName, std::size_t bufferSize) : 
         throw TLogFileError(SysError("Cannot read file", fileName, EISDIR));
     }
     FSize = static_cast<uint64_t>(st.st_size);
+    FData = FBuf.data();
     ::posix_fadvise(FFd, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+TFileReader::TFileReader(const uint8_t* data, std::size_t size)
+    : FName("memory"), FSize(size), FData(data), FBufEnd(size)
+{
 }
 
 TFileReader::~TFileReader()
@@ -40,8 +46,12 @@ TFileReader::~TFileReader()
 
 const uint8_t* TFileReader::Fill(std::size_t n)
 {
-    if (n > FBuf.size())
+    if (FFd < 0)
+        return nullptr;  // bytes in memory: there is no more
+    if (n > FBuf.size()) {
         FBuf.resize(n);
+        FData = FBuf.data();
+    }
     // Keep the unread tail, then top the buffer up from the file.
     std::size_t tail = FBufEnd - FBufPos;
     std::memmove(FBuf.data(), FBuf.data() + FBufPos, tail);
@@ -61,5 +71,5 @@ const uint8_t* TFileReader::Fill(std::size_t n)
         }
         FBufEnd += static_cast<std::size_t>(got);
     }
-    return FBuf.data();
+    return FData;
 }

@@ -1,4 +1,5 @@
-// Buffered sequential reading of a log file with 64-bit positions and short look-ahead.
+// Buffered sequential reading of a log file, or of a log already in memory, with 64-bit positions and
+// short look-ahead.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,8 @@ class TFileReader {
 public:
     // Opens the file read-only; throws TLogFileError when it cannot.
     explicit TFileReader(const std::string& fileName, std::size_t bufferSize = std::size_t{1} << 20);
+    // Reads the bytes in memory, which must stay there while the reader is used; nothing is copied.
+    TFileReader(const uint8_t* data, std::size_t size);
     ~TFileReader();
     TFileReader(const TFileReader&) = delete;
     TFileReader& operator=(const TFileReader&) = delete;
@@ -31,7 +34,7 @@ public:
     const uint8_t* Peek(std::size_t n)
     {
         if (FBufEnd - FBufPos >= n)
-            return FBuf.data() + FBufPos;
+            return FData + FBufPos;
         return Fill(n);
     }
     void Advance(std::size_t n)
@@ -48,6 +51,7 @@ private:
     uint64_t FSize = 0;
     uint64_t FPos = 0;
     std::vector<uint8_t> FBuf;
+    const uint8_t* FData = nullptr;  // the buffer, or the bytes in memory
     std::size_t FBufPos = 0;
     std::size_t FBufEnd = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/sensors.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -18,21 +19,43 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     uint8_t b0 = b[0], b1 = b[1];
     if (b0 == b1) {
         switch (b0) {
-        case 0x16: v.Gps(b); break;
-        case 0x20: v.Esc(b); break;
-        case 0x7E:
-        case 0xFE: v.Rpm(b); break;
+        case siGpsPosition: v.Gps(b); break;
+        case siEsc: v.Esc(b); break;
+        case siRPM:
+        case siRPMAlias: v.Rpm(b); break;
         default: break;
         }
         return true;
     }
-    if (b1 == 0xFE) {
-        if (b0 == 0x7E)
+    if (b1 == siRPMAlias) {
+        if (b0 == siRPM)
             v.Rpm(b);
         return true;
     }
     bool skip = b[2] == 0xFF || b0 >= 0xFA || b1 == 0x7E || b[2] == 0 || b0 == 0x16 || b1 == 0x27;
     return skip;
+}
+
+// Opens a log file with a read buffer to its size.
+auto FileOpener(const std::string& fileName)
+{
+    return [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+}
+
+// Checks the arguments of a load, runs parse (TParseResult ()) and the purge; memory running out frees
+// what was read.
+template <class Parse>
+TParseResult Load(const std::string& fileName, TSessionList* sessions, Parse parse)
+{
+    if (!sessions)
+        throw std::invalid_argument("Sessions list not inititalized.");
+    try {
+        TParseResult result = parse();
+        PurgeEmptySessions(*sessions);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryResult(fileName, *sessions);
+    }
 }
 
 }  // namespace
@@ -65,7 +88,7 @@ void FixHeaderName(TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
 
 bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession& session)
 {
-    if (TSensorData::GetId(r) != 0x42)
+    if (TSensorData::GetId(r) != siSmartBattery)
         return false;
     uint8_t k = r[6];
     uint8_t battery = k & 0x0F;
@@ -92,138 +115,161 @@ bool ParseSmartBattInfo(const TSensorData::TTelemetryData& r, TTelemetrySession&
     return false;
 }
 
-TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
-                      IParseProgress* progress)
+void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+                        TParseResult& result, TFinishedEmpty finishedEmpty)
 {
-    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER hdr;
+    TModelNames names;
 
-        while (!f.AtEnd()) {
-            // Header, or a file that begins straight with records.
+    while (!f.AtEnd()) {
+        // Header, or a file that begins straight with records.
+        if (hook.UpdateProgress(f.Position())) {
+            result.Cancelled = true;
+            return;
+        }
+        if (f.BytesLeft() < 20)
+            break;
+        const uint8_t* p = f.Peek(4);
+        if (!p)
+            break;
+        bool marker = Le32(p) == Marker;
+        if (marker) {
+            if (f.BytesLeft() < 36 || !(p = f.Peek(36)))
+                break;
+            std::memcpy(hdr.Bytes.data(), p + 4, 32);
+            f.Advance(36);
+            if (fixNameReading)
+                FixHeaderName(hdr);
+        } else {
+            hdr = {};
+            hdr.SetUpdateRate(10000);
+        }
+
+        // Setup blocks, up to the first record or the header of the next session.
+        TSetupValues setup;
+        bool cutShort = false;
+        while (marker) {
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
                 return;
             }
             if (f.BytesLeft() < 20)
                 break;
-            const uint8_t* p = f.Peek(4);
+            p = f.Peek(4);
             if (!p)
                 break;
-            bool marker = Le32(p) == Marker;
-            if (marker) {
-                if (f.BytesLeft() < 36 || !(p = f.Peek(36)))
-                    break;
-                std::memcpy(hdr.Bytes.data(), p + 4, 32);
-                f.Advance(36);
-                if (fixNameReading)
-                    FixHeaderName(hdr);
-            } else {
-                hdr = {};
-                hdr.SetUpdateRate(10000);
-            }
-
-            // Setup blocks, up to the first record or the header of the next session.
-            TSetupValues setup;
-            bool cutShort = false;
-            while (marker) {
-                if (hook.UpdateProgress(f.Position())) {
-                    result.Cancelled = true;
-                    return;
-                }
-                if (f.BytesLeft() < 20)
-                    break;
-                p = f.Peek(4);
-                if (!p)
-                    break;
-                if (Le32(p) != Marker) {
-                    marker = false;
-                    break;
-                }
-                if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
-                    cutShort = true;  // a block cut short by the end of the file ends the parse
-                    result.Truncated = true;
-                    break;
-                }
-                if (!ApplySetupBlock(p + 4, setup))
-                    break;  // the header of the next session; read again as such
-                f.Advance(36);
-            }
-            if (cutShort || f.BytesLeft() < 20)
+            if (Le32(p) != Marker) {
+                marker = false;
                 break;
-            if (marker)
-                continue;  // a header followed by another header gives no session
+            }
+            if (f.BytesLeft() < 36 || !(p = f.Peek(36))) {
+                cutShort = true;  // a block cut short by the end of the file ends the parse
+                result.Truncated = true;
+                break;
+            }
+            if (!ApplySetupBlock(p + 4, setup))
+                break;  // the header of the next session; read again as such
+            f.Advance(36);
+        }
+        if (cutShort || f.BytesLeft() < 20)
+            break;
+        if (marker)
+            continue;  // a header followed by another header gives no session
 
+        if (hook.UpdateProgress(f.Position())) {
+            result.Cancelled = true;
+            return;
+        }
+        auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(), names.Of(hdr),
+                                                         hdr.ModelType(), hdr.UpdateRate());
+        TTelemetrySession& session = *owned;
+        sessions.push_back(std::move(owned));
+        session.SetEscPolesAndRatio(setup.EscPoles, setup.EscRatio);
+        session.SetGpsSettings(setup.GpsAltKind, setup.GpsDistance, setup.GpsAlarm);
+        session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
+
+        // Records up to the next marker.
+        uint32_t min = 0, max = 0;
+        TRecordReader records(TRecordReader::TGpsPairBy::Identifier);
+        bool stop = false;
+        while (!f.AtEnd()) {
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
                 return;
             }
-            auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(),
-                                                             GetModelName(hdr), hdr.ModelType(), hdr.UpdateRate());
-            TTelemetrySession& session = *owned;
-            sessions.push_back(std::move(owned));
-            session.SetEscPolesAndRatio(setup.EscPoles, setup.EscRatio);
-            session.SetGpsSettings(setup.GpsAltKind, setup.GpsDistance, setup.GpsAlarm);
-            session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
-
-            // Records up to the next marker.
-            uint32_t min = 0, max = 0;
-            bool gpsHeld = false;
-            TSensorData::TTelemetryData gps{};
-            uint64_t gpsOffset = 0;
-            bool stop = false;
-            while (!f.AtEnd()) {
-                if (hook.UpdateProgress(f.Position())) {
-                    result.Cancelled = true;
-                    return;
-                }
-                if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
-                    stop = true;
-                    break;
-                }
-                uint32_t w = Le32(p);
-                if (w == Marker)
-                    break;
-                if (w != 0) {
-                    if (min == 0 || w < min)
-                        min = w;
-                    if (max == 0 || w > max)
-                        max = w;
-                    session.SetTime({min, max});
-                }
-                uint64_t pos = f.Position();
-                TSensorData::TTelemetryData rec;
-                std::memcpy(rec.data(), p, 20);
-                f.Advance(20);
-                uint8_t id = TSensorData::GetId(rec);
-                TSensorData* sensor = nullptr;
-                if (id == 0x17) {
-                    gps = rec;
-                    gpsOffset = pos;
-                    gpsHeld = true;
-                    continue;
-                }
-                if (id == 0x16 && gpsHeld) {
-                    sensor = TSensorData::CreateSensor(session, gpsOffset, gps);
-                    if (auto* g = dynamic_cast<TGPSSensor*>(sensor))
-                        g->SetPosData(rec, pos);
-                    gpsHeld = false;
-                } else {
-                    ParseSmartBattInfo(rec, session);
-                    sensor = TSensorData::CreateSensor(session, pos, rec);
-                }
-                if (sensor) {
-                    if (sensor->Validate())
-                        session.Add(sensor);
-                    else
-                        session.FreeRecord(sensor);
-                }
-            }
-            session.SetTime({min, max});
-            if (stop)
+            if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
+                stop = true;
                 break;
+            }
+            uint32_t w = Le32(p);
+            if (w == Marker)
+                break;
+            if (w != 0) {
+                if (min == 0 || w < min)
+                    min = w;
+                if (max == 0 || w > max)
+                    max = w;
+                session.SetTime({min, max});
+            }
+            uint64_t pos = f.Position();
+            TSensorData::TTelemetryData rec;
+            std::memcpy(rec.data(), p, 20);
+            f.Advance(20);
+            records.Read(session, rec, pos);
         }
-        hook.UpdateProgress(f.Size());
-    });
+        session.SetTime({min, max});
+        FinishSession(sessions, finishedEmpty);
+        if (stop)
+            break;
+    }
+    hook.UpdateProgress(f.Size());
+}
+
+TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
+                      IParseProgress* progress)
+{
+    return RunParser(fileName, FileOpener(fileName), sessions, true, fixNameReading, progress);
+}
+
+
+void tlmformat::TRecordReader::Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec,
+                                    uint64_t offset)
+{
+    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(rec);
+    TSensorData* sensor = nullptr;
+    if (kind == siGpsStats) {
+        FGps = rec;
+        FGpsOffset = offset;
+        FGpsHeld = true;
+        return;
+    }
+    if (kind == siGpsPosition && FGpsHeld) {
+        FGpsHeld = false;
+        sensor = TSensorData::CreateSensor(session, FGpsOffset, FGps);
+        // A held record whose byte 5 names another kind makes a record of that kind, without position.
+        if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
+            gps->SetPosData(rec, offset);
+    } else {
+        ParseSmartBattInfo(rec, session);
+        sensor = TSensorData::CreateSensor(session, offset, rec);
+    }
+    if (sensor) {
+        if (sensor->Validate())
+            session.Add(sensor);
+        else
+            session.FreeRecord(sensor);
+    }
+}
+
+TParseResult tlmformat::OutOfMemoryResult(const std::string& fileName, TSessionList& sessions)
+{
+    // Whatever was read goes first, so that the message has memory again.
+    TSessionList().swap(sessions);
+    TParseResult result;
+    result.Ok = false;
+    result.OutOfMemory = true;
+    result.Error = "There is not enough memory to read \"" + FileNameWithoutFolder(fileName) + "\".";
+    return result;
 }
 
 void PurgeEmptySessions(TSessionList& sessions)
@@ -238,11 +284,17 @@ TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, c
 {
     if (fileName.empty())
         throw std::invalid_argument("Invalid file name.");
-    if (!sessions)
-        throw std::invalid_argument("Sessions list not inititalized.");
-    TParseResult result = options.UseNewParser
-                              ? ParseNew(fileName, *sessions, options.FixNameReading, progress)
-                              : ParseOld(fileName, *sessions, options.FixNameReading, progress);
-    PurgeEmptySessions(*sessions);
-    return result;
+    return Load(fileName, sessions, [&] {
+        return RunParser(fileName, FileOpener(fileName), *sessions, options.UseNewParser, options.FixNameReading,
+                         progress);
+    });
+}
+
+TParseResult ParseLogBytes(const uint8_t* data, std::size_t size, const std::string& fileName,
+                           TSessionList* sessions, const TParseOptions& options, IParseProgress* progress)
+{
+    auto open = [data, size] { return std::make_unique<TFileReader>(data, size); };
+    return Load(fileName, sessions, [&] {
+        return RunParser(fileName, open, *sessions, options.UseNewParser, options.FixNameReading, progress);
+    });
 }

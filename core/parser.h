@@ -3,6 +3,7 @@
 
 #include "core/session.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,9 @@ void FixHeaderName(TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr);
 // false: such records are also kept as sensor records.
 bool ParseSmartBattInfo(const TSensorData::TTelemetryData& rec, TTelemetrySession& session);
 
-// The current parser. Replaces the contents of sessions. Never throws for file contents.
+// The current parser. Replaces the contents of sessions. Never throws for file contents; memory running
+// out passes through as std::bad_alloc. A finished session that PurgeEmptySessions would remove is
+// already gone on return.
 TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress);
 
@@ -50,7 +53,8 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
 // setup values and the header over from one session to the next, and starts a new session at a zero
 // word or, unless the file is named "parseme.tlm", at a timestamp above $FFFFFF. A read past the end of
 // the file or a damaged block ends the reading quietly; only a file that cannot be opened or read is a
-// failure. A finished session that PurgeEmptySessions would remove may already be gone on return.
+// failure; memory running out passes through as std::bad_alloc. A finished session that
+// PurgeEmptySessions would remove is already gone on return.
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress);
 
@@ -58,9 +62,17 @@ TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool 
 void PurgeEmptySessions(TSessionList& sessions);
 
 // The load entry: checks its arguments (throws std::invalid_argument with "Invalid file name." or
-// "Sessions list not inititalized."), runs the chosen parser and purges the empty sessions.
+// "Sessions list not inititalized."), runs the chosen parser and purges the empty sessions. When memory
+// runs out it frees the sessions read and answers Ok false, OutOfMemory true and the message "There is
+// not enough memory to read "<file name without folder>"."
 TParseResult ParseLogFile(const std::string& fileName, TSessionList* sessions, const TParseOptions& options,
                           IParseProgress* progress);
+
+// The same load from the bytes of a log in memory (the whole file); fileName names it in the progress
+// hook and the messages and tells the legacy parser whether it is "parseme.tlm". Throws
+// std::invalid_argument with "Sessions list not inititalized." for a missing list.
+TParseResult ParseLogBytes(const uint8_t* data, std::size_t size, const std::string& fileName,
+                           TSessionList* sessions, const TParseOptions& options, IParseProgress* progress);
 
 // The file name without its folder.
 std::string FileNameWithoutFolder(const std::string& path);

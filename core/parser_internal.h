@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -65,26 +66,102 @@ inline std::size_t ReadBufferSizeFor(const std::string& fileName)
     return static_cast<std::size_t>(std::clamp<uint64_t>(size + 64, 4096, Largest));
 }
 
+// The model name of the headers met, converted once for a run of sessions with the same header.
+class TModelNames {
+public:
+    const std::string& Of(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
+    {
+        if (!FValid || FHdr.Bytes != hdr.Bytes) {
+            FValid = true;
+            FHdr = hdr;
+            FName = GetModelName(hdr);
+        }
+        return FName;
+    }
+
+private:
+    bool FValid = false;
+    TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
+    std::string FName;
+};
+
+// The records of a session as both parsers take them: a GPS statistics record is held until the position
+// record that completes it (a second one replaces it), the smart-battery messages go to the session, and
+// every record of a known kind is created, validated and added or dropped.
+class TRecordReader {
+public:
+    // How the GPS records are told: by their identifier (the current parser) or by byte 4 alone (the
+    // legacy parser, where a statistics record whose identifier stands in byte 5 is not held).
+    enum class TGpsPairBy { Identifier, Byte4 };
+    explicit TRecordReader(TGpsPairBy pairBy) : FPairBy(pairBy) {}
+
+    void Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec, uint64_t offset);
+    // Forgets a held GPS record.
+    void DropHeld() { FGpsHeld = false; }
+
+private:
+    TGpsPairBy FPairBy;
+    bool FGpsHeld = false;
+    TSensorData::TTelemetryData FGps{};
+    uint64_t FGpsOffset = 0;
+};
+
+// What becomes of a finished session that PurgeEmptySessions would remove: the load drops it at once,
+// so that a file of millions of such sessions never holds more than one of them.
+enum class TFinishedEmpty { Drop, Keep };
+
+// The last session of the list is complete: it goes when it has no time range (and finishedEmpty says
+// so), else a short record list gives back its spare room.
+inline void FinishSession(TSessionList& sessions, TFinishedEmpty finishedEmpty)
+{
+    TTelemetrySession& s = *sessions.back();
+    if (s.Time().Min == s.Time().Max) {
+        if (finishedEmpty == TFinishedEmpty::Drop)
+            sessions.pop_back();
+    } else {
+        s.TrimRecordList();
+    }
+}
+
+// The two parsers over an open reader; they append to sessions and set the result's flags. A read error
+// passes through as TLogFileError, memory running out as std::bad_alloc.
+void ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+             TParseResult& result, TFinishedEmpty finishedEmpty);
+void ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, bool fixNameReading, IParseProgress& hook,
+             TParseResult& result, TFinishedEmpty finishedEmpty);
+
+// The answer of a load that ran out of memory: the sessions read are freed and the message names the file.
+TParseResult OutOfMemoryResult(const std::string& fileName, TSessionList& sessions);
+
+// Whether the legacy parser takes the file for one whose large timestamps do not start sessions.
+bool IsParsemeFile(const std::string& fileName);
+
 class TNullProgress final : public IParseProgress {
 public:
     void Start(uint64_t, const std::string&) override {}
     bool UpdateProgress(uint64_t) override { return false; }
 };
 
-// The frame of both parsers: empties the list, opens the file, announces it to the progress hook and
-// runs body (TFileReader&, IParseProgress&, TParseResult&); a file that cannot be opened or read ends
-// as a failure with its message, the sessions read so far staying in the list.
-template <class Body>
-TParseResult RunParser(const std::string& fileName, TSessionList& sessions, IParseProgress* progress, Body body)
+// The frame of both parsers: empties the list, opens the reader (open () answers a
+// std::unique_ptr<TFileReader>), announces the file to the progress hook and runs the chosen parser; a
+// file that cannot be opened or read ends as a failure with its message, the sessions read so far
+// staying in the list. fileName names the log (its folder is left out where it is shown); memory
+// running out passes through.
+template <class Open>
+TParseResult RunParser(const std::string& fileName, Open open, TSessionList& sessions, bool useNewParser,
+                       bool fixNameReading, IParseProgress* progress)
 {
     TNullProgress noProgress;
     IParseProgress& hook = progress ? *progress : noProgress;
     TParseResult result;
     sessions.clear();
     try {
-        TFileReader f(fileName, ReadBufferSizeFor(fileName));
-        hook.Start(f.Size(), FileNameWithoutFolder(fileName));
-        body(f, hook, result);
+        std::unique_ptr<TFileReader> f = open();
+        hook.Start(f->Size(), FileNameWithoutFolder(fileName));
+        if (useNewParser)
+            ReadNew(*f, sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
+        else
+            ReadOld(*f, IsParsemeFile(fileName), sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
     } catch (const TLogFileError& e) {
         result.Ok = false;
         result.Error = e.what();

@@ -24,8 +24,13 @@ struct TEndOfData {};
 class TLegacyParser {
 public:
     TLegacyParser(TFileReader& file, TSessionList& sessions, bool fixNameReading, bool isParseme,
-                  IParseProgress& hook)
-        : FFile(file), FSessions(sessions), FFixNameReading(fixNameReading), FIsParseme(isParseme), FHook(hook)
+                  IParseProgress& hook, TFinishedEmpty finishedEmpty)
+        : FFile(file),
+          FSessions(sessions),
+          FFixNameReading(fixNameReading),
+          FIsParseme(isParseme),
+          FHook(hook),
+          FFinishedEmpty(finishedEmpty)
     {
     }
 
@@ -117,11 +122,11 @@ private:
             const uint8_t* body = FBlock.data() + 4;
             if (body[0] == body[1]) {
                 switch (body[0]) {
-                case 0x7E:
-                case 0xFE: FSetup.Rpm(body); break;
-                case 0x20: FSetup.Esc(body); break;
-                case 0x16: FSetup.Gps(body); break;
-                case 0x17: return TStep::Session;  // the records follow directly
+                case siRPM:
+                case siRPMAlias: FSetup.Rpm(body); break;
+                case siEsc: FSetup.Esc(body); break;
+                case siGpsPosition: FSetup.Gps(body); break;
+                case siGpsStats: return TStep::Session;  // the end of the setup list: the records follow
                 default: break;
                 }
             }
@@ -162,7 +167,7 @@ private:
         s.SetEscPolesAndRatio(FSetup.EscPoles, FSetup.EscRatio);
         s.SetPolesAndRatio(FSetup.RpmPoles, FSetup.RpmRatio);
         s.SetGpsSettings(FSetup.GpsAltKind, FSetup.GpsDistance, FSetup.GpsAlarm);
-        FGpsHeld = false;
+        FRecords.DropHeld();
     }
 
     // A new session inside the records: same header, no setup values; a held GPS record stays held.
@@ -174,17 +179,13 @@ private:
 
     TTelemetrySession& AppendSession()
     {
-        // The session before is finished. When the purge would remove it (no record widened its time
-        // range), it goes now: a damaged file can split into millions of such sessions.
-        if (FSession && FSession->Time().Min == FSession->Time().Max)
-            FSessions.pop_back();
-        if (!FNameValid || FNameHdr.Bytes != FHdr.Bytes) {
-            FNameValid = true;
-            FNameHdr = FHdr;
-            FName = GetModelName(FHdr);
-        }
-        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(), FName,
-                                                                FHdr.ModelType(), FHdr.UpdateRate()));
+        // The session before is finished; a damaged file can split into millions of sessions that the
+        // purge would remove.
+        if (FSession)
+            FinishSession(FSessions, FFinishedEmpty);
+        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(),
+                                                                FNames.Of(FHdr), FHdr.ModelType(),
+                                                                FHdr.UpdateRate()));
         FSession = FSessions.back().get();
         FMin = 0;
         FMax = 0;
@@ -218,38 +219,9 @@ private:
             TSensorData::TTelemetryData rec;
             std::memcpy(rec.data(), Need(20), 20);
             FFile.Advance(20);
-            AddRecord(rec, pos);
+            FRecords.Read(*FSession, rec, pos);
         }
         return TStep::End;
-    }
-
-    // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by.
-    void AddRecord(const TSensorData::TTelemetryData& rec, uint64_t pos)
-    {
-        TTelemetrySession& s = *FSession;
-        TSensorData* sensor = nullptr;
-        if (rec[4] == 0x17) {
-            FGps = rec;
-            FGpsOffset = pos;
-            FGpsHeld = true;
-            return;
-        }
-        if (rec[4] == 0x16 && FGpsHeld) {
-            FGpsHeld = false;
-            sensor = TSensorData::CreateSensor(s, FGpsOffset, FGps);
-            // A held record whose byte 5 names another kind makes a record of that kind, without position.
-            if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
-                gps->SetPosData(rec, pos);
-        } else {
-            ParseSmartBattInfo(rec, s);
-            sensor = TSensorData::CreateSensor(s, pos, rec);
-        }
-        if (sensor) {
-            if (sensor->Validate())
-                s.Add(sensor);
-            else
-                s.FreeRecord(sensor);
-        }
     }
 
     TFileReader& FFile;
@@ -257,6 +229,7 @@ private:
     const bool FFixNameReading;
     const bool FIsParseme;
     IParseProgress& FHook;
+    const TFinishedEmpty FFinishedEmpty;
 
     // Kept for the whole file.
     std::array<uint8_t, 40> FBlock{};  // the block buffer; reads of fewer bytes keep its tail
@@ -264,21 +237,21 @@ private:
     TSetupValues FSetup;
     TTelemetrySession::VLMR_TLM_SESSION_HEADER FPrevHdr;
     TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
-    TTelemetrySession::VLMR_TLM_SESSION_HEADER FNameHdr;  // the header FName was made from
-    std::string FName;
-    bool FNameValid = false;
+    TModelNames FNames;
     bool FCutInSetupBlock = false;
 
     // Per session.
     TTelemetrySession* FSession = nullptr;
     uint32_t FMin = 0;
     uint32_t FMax = 0;
-    bool FGpsHeld = false;
-    TSensorData::TTelemetryData FGps{};
-    uint64_t FGpsOffset = 0;
+    // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by; a
+    // held record stays held across a split inside the records.
+    TRecordReader FRecords{TRecordReader::TGpsPairBy::Byte4};
 };
 
-bool IsParsemeFile(const std::string& fileName)
+}  // namespace
+
+bool tlmformat::IsParsemeFile(const std::string& fileName)
 {
     std::string name = FileNameWithoutFolder(fileName);
     for (char& c : name)
@@ -287,18 +260,21 @@ bool IsParsemeFile(const std::string& fileName)
     return name == "parseme.tlm";
 }
 
-}  // namespace
+void tlmformat::ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, bool fixNameReading,
+                        IParseProgress& hook, TParseResult& result, TFinishedEmpty finishedEmpty)
+{
+    TLegacyParser parser(f, sessions, fixNameReading, isParseme, hook, finishedEmpty);
+    try {
+        result.Cancelled = !parser.Run();
+    } catch (const TEndOfData&) {
+        // The file ended inside a block or record: what was read stays.
+        result.Truncated = parser.CutInSetupBlock();
+    }
+}
 
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    return RunParser(fileName, sessions, progress, [&](TFileReader& f, IParseProgress& hook, TParseResult& result) {
-        TLegacyParser parser(f, sessions, fixNameReading, IsParsemeFile(fileName), hook);
-        try {
-            result.Cancelled = !parser.Run();
-        } catch (const TEndOfData&) {
-            // The file ended inside a block or record: what was read stays.
-            result.Truncated = parser.CutInSetupBlock();
-        }
-    });
+    auto open = [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+    return RunParser(fileName, open, sessions, false, fixNameReading, progress);
 }

@@ -1,5 +1,6 @@
 #include "core/sensordata.h"
 
+#include "core/sensorids.h"
 #include "core/session.h"
 
 #include <cmath>
@@ -52,8 +53,8 @@ TSensorData::TSensorData(TTelemetrySession& session, uint64_t offset, const TTel
 
 uint8_t TSensorData::GetId(const TTelemetryData& data)
 {
-    if (data[4] == 0x7A)
-        return 0x7A;
+    if (data[4] == siInput)
+        return siInput;
     return data[5] != 0 ? data[5] : data[4];
 }
 

@@ -17,39 +17,39 @@ TSensorData* Make(TTelemetrySession& session, uint64_t offset, const TSensorData
 TSensorData* TSensorData::CreateSensor(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data)
 {
     switch (GetId(data)) {
-    case 0x01: return Make<TVoltageSensor>(session, offset, data);
-    case 0x03: return Make<TCurrentSensor>(session, offset, data);
-    case 0x0A: return Make<TPowerBoxSensor>(session, offset, data);
-    case 0x0B: return Make<TLapTimerSensor>(session, offset, data);
-    case 0x0C: return Make<TTextGenSensor>(session, offset, data);
-    case 0x11: return Make<TAirSpeedSensor>(session, offset, data);
-    case 0x12: return Make<TAltSensor>(session, offset, data);
-    case 0x14: return Make<TAccelSensor>(session, offset, data);
-    case 0x15: return Make<TJetCatSensor>(session, offset, data);
-    case 0x17: return Make<TGPSSensor>(session, offset, data);
-    case 0x18: return Make<TRXPackSensor>(session, offset, data);
-    case 0x19: return Make<TJetCat2Sensor>(session, offset, data);
-    case 0x1A: return Make<TGyroSensor>(session, offset, data);
-    case 0x1B: return Make<TCompassSensor>(session, offset, data);
-    case 0x20: return Make<TEscSensor>(session, offset, data);
-    case 0x22: return Make<TFuelSensor>(session, offset, data);
-    case 0x34: return Make<TFlightPackSensor>(session, offset, data);
-    case 0x36: return Make<TTankPressureSensor>(session, offset, data);
-    case 0x3A: return Make<TLipomonSensor>(session, offset, data);
-    case 0x3F: return Make<TLipomon14Sensor>(session, offset, data);
-    case 0x40: return Make<TVarioSensor>(session, offset, data);
-    case 0x42: return Make<TSmartBatterySensor>(session, offset, data);
-    case 0x50: return Make<TUser16SUSensor>(session, offset, data);
-    case 0x52: return Make<TUser16SU32USensor>(session, offset, data);
-    case 0x54: return Make<TUser16SU32SSensor>(session, offset, data);
-    case 0x56: return Make<TUser16U32SUSensor>(session, offset, data);
-    case 0x59: return Make<TMultiTempSensor>(session, offset, data);
-    case 0x71: return Make<TCrossfireQosSensor>(session, offset, data);
-    case 0x7A: return Make<TInputSensor>(session, offset, data);
-    case 0x7B: return Make<TAltZeroSensor>(session, offset, data);
-    case 0x7C: return Make<TRtcSensor>(session, offset, data);
-    case 0x7E: case 0xFE: return Make<TRPMSensor>(session, offset, data);
-    case 0x7F: case 0xFF: return Make<TRXSensor>(session, offset, data);
-    default: return nullptr;  // $16 (GPS position) included: the parsers pair it with its $17 record
+    case siVoltage: return Make<TVoltageSensor>(session, offset, data);
+    case siCurrent: return Make<TCurrentSensor>(session, offset, data);
+    case siPowerBox: return Make<TPowerBoxSensor>(session, offset, data);
+    case siLapTimer: return Make<TLapTimerSensor>(session, offset, data);
+    case siTextGen: return Make<TTextGenSensor>(session, offset, data);
+    case siAirSpeed: return Make<TAirSpeedSensor>(session, offset, data);
+    case siAlt: return Make<TAltSensor>(session, offset, data);
+    case siAccel: return Make<TAccelSensor>(session, offset, data);
+    case siJetCat: return Make<TJetCatSensor>(session, offset, data);
+    case siGpsStats: return Make<TGPSSensor>(session, offset, data);
+    case siRXPack: return Make<TRXPackSensor>(session, offset, data);
+    case siJetCat2: return Make<TJetCat2Sensor>(session, offset, data);
+    case siGyro: return Make<TGyroSensor>(session, offset, data);
+    case siCompass: return Make<TCompassSensor>(session, offset, data);
+    case siEsc: return Make<TEscSensor>(session, offset, data);
+    case siFuel: return Make<TFuelSensor>(session, offset, data);
+    case siFlightPack: return Make<TFlightPackSensor>(session, offset, data);
+    case siTankPressure: return Make<TTankPressureSensor>(session, offset, data);
+    case siLipomon: return Make<TLipomonSensor>(session, offset, data);
+    case siLipomon14: return Make<TLipomon14Sensor>(session, offset, data);
+    case siVario: return Make<TVarioSensor>(session, offset, data);
+    case siSmartBattery: return Make<TSmartBatterySensor>(session, offset, data);
+    case siUser16SU: return Make<TUser16SUSensor>(session, offset, data);
+    case siUser16SU32U: return Make<TUser16SU32USensor>(session, offset, data);
+    case siUser16SU32S: return Make<TUser16SU32SSensor>(session, offset, data);
+    case siUser16U32SU: return Make<TUser16U32SUSensor>(session, offset, data);
+    case siMultiTemp: return Make<TMultiTempSensor>(session, offset, data);
+    case siCrossfireQos: return Make<TCrossfireQosSensor>(session, offset, data);
+    case siInput: return Make<TInputSensor>(session, offset, data);
+    case siAltZero: return Make<TAltZeroSensor>(session, offset, data);
+    case siRtc: return Make<TRtcSensor>(session, offset, data);
+    case siRPM: case siRPMAlias: return Make<TRPMSensor>(session, offset, data);
+    case siRX: case siRXAlias: return Make<TRXSensor>(session, offset, data);
+    default: return nullptr;  // siGpsPosition included: the parsers pair it with its $17 record
     }
 }

@@ -1,16 +1,37 @@
 #include "core/session.h"
 
+#include "core/sensorids.h"
+
 #include <cmath>
 
 TTelemetrySession::TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
                                      std::string modelName, uint8_t modelType, uint16_t updateRate)
-    : FBindType(bindType),
-      FModelID(modelID),
-      FModelName(std::move(modelName)),
-      FModelType(modelType),
+    : FModelName(std::move(modelName)),
+      FHdr(hdr),
       FUpdateRate(updateRate ? updateRate : 10000),
-      FHdr(hdr)
+      FBindType(bindType),
+      FModelID(modelID),
+      FModelType(modelType)
 {
+}
+
+TTelemetrySession::TExtras& TTelemetrySession::Extras()
+{
+    if (!FExtras)
+        FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+}
+
+const TSmartBatteryInfos& TTelemetrySession::SmartBatts() const
+{
+    static const TSmartBatteryInfos none;
+    return FExtras ? FExtras->SmartBatts : none;
+}
+
+const std::vector<TDeletedRow>& TTelemetrySession::DeletedRows() const
+{
+    static const std::vector<TDeletedRow> none;
+    return FExtras ? FExtras->DeletedRows : none;
 }
 
 std::string TTelemetrySession::BindTypeName() const
@@ -59,7 +80,7 @@ std::string TTelemetrySession::DurationStr() const
 
 double TTelemetrySession::DateTime() const
 {
-    return FRtcSet ? static_cast<double>(FRtc) / 86400.0 + 25569.0 : 0.0;
+    return RtcSet() ? static_cast<double>(Rtc()) / 86400.0 + 25569.0 : 0.0;
 }
 
 void TTelemetrySession::UpdateSensors()
@@ -70,12 +91,13 @@ void TTelemetrySession::UpdateSensors()
 
 TSmartBatteryInfo& TTelemetrySession::SmartBattEntry(uint8_t index)
 {
-    for (auto& e : FSmartBatts)
+    TSmartBatteryInfos& batts = Extras().SmartBatts;
+    for (auto& e : batts)
         if (e.Index == index)
             return e;
-    FSmartBatts.emplace_back();
-    FSmartBatts.back().Index = index;
-    return FSmartBatts.back();
+    batts.emplace_back();
+    batts.back().Index = index;
+    return batts.back();
 }
 
 void TTelemetrySession::AddSmartBattInfo(uint8_t index, const TSmartBatteryId& id)
@@ -117,11 +139,12 @@ void TTelemetrySession::SetGpsSettings(uint8_t altByte, uint16_t distance, uint8
 
 void TTelemetrySession::SetRtc(uint64_t rtc, uint32_t timestamp)
 {
-    if (FRtcSet)
+    TExtras& x = Extras();
+    if (x.RtcSet)
         return;
-    FRtc = rtc;
-    FRtcTimestamp = timestamp;
-    FRtcSet = true;
+    x.Rtc = rtc;
+    x.RtcTimestamp = timestamp;
+    x.RtcSet = true;
 }
 
 namespace {
@@ -135,9 +158,9 @@ uint64_t DeletedRowKey(uint8_t tableSensorId, uint8_t tableIndex, uint32_t times
 uint8_t TableOfIdentifier(uint8_t id)
 {
     switch (id) {
-    case 0xFE: return 0x7E;
-    case 0xFF: return 0x7F;
-    case 0x19: return 0x15;
+    case siRPMAlias: return siRPM;
+    case siRXAlias: return siRX;
+    case siJetCat2: return siJetCat;
     default: return id;
     }
 }
@@ -147,25 +170,28 @@ uint8_t TableOfIdentifier(uint8_t id)
 void TTelemetrySession::AddDeletedRow(uint8_t tableSensorId, uint32_t timestamp, uint8_t tableIndex)
 {
     TDeletedRow row{TableOfIdentifier(tableSensorId), tableIndex, timestamp};
-    if (FDeletedKeys.insert(DeletedRowKey(row.TableSensorId, row.TableIndex, row.Timestamp)).second)
-        FDeletedRows.push_back(row);
+    TExtras& x = Extras();
+    if (x.DeletedKeys.insert(DeletedRowKey(row.TableSensorId, row.TableIndex, row.Timestamp)).second)
+        x.DeletedRows.push_back(row);
 }
 
 void TTelemetrySession::ClearDeletedRows()
 {
-    FDeletedRows.clear();
-    FDeletedKeys.clear();
+    if (FExtras) {
+        FExtras->DeletedRows.clear();
+        FExtras->DeletedKeys.clear();
+    }
 }
 
 bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
 {
-    if (FDeletedKeys.empty())
+    if (!FExtras || FExtras->DeletedKeys.empty())
         return false;
     uint8_t id = record.SensorID();
-    if (id == 0x7B || id == 0x7C)
+    if (id == siAltZero || id == siRtc)
         return false;
     uint8_t index = 0;
-    if (id == 0x42 && (record.RawData()[6] & 0x0F) > 0)
+    if (id == siSmartBattery && (record.RawData()[6] & 0x0F) > 0)
         index = 1;
-    return FDeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
+    return FExtras->DeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
 }

@@ -106,12 +106,12 @@ public:
     uint16_t UpdateRate() const { return FUpdateRate; }
     uint32_t Duration() const;
     std::string DurationStr() const;
-    uint64_t Rtc() const { return FRtc; }
-    bool RtcSet() const { return FRtcSet; }
-    uint32_t RtcTimestamp() const { return FRtcTimestamp; }
+    uint64_t Rtc() const { return FExtras ? FExtras->Rtc : 0; }
+    bool RtcSet() const { return FExtras && FExtras->RtcSet; }
+    uint32_t RtcTimestamp() const { return FExtras ? FExtras->RtcTimestamp : 0; }
     // Days since 1899-12-30 of the clock's UTC date and time; 0 without a clock record.
     double DateTime() const;
-    const TSmartBatteryInfos& SmartBatts() const { return FSmartBatts; }
+    const TSmartBatteryInfos& SmartBatts() const;
 
     // The records in file order; the session owns them.
     const std::vector<TSensorData*>& Data() const { return FData; }
@@ -121,6 +121,14 @@ public:
     // Removes a record from the list; its memory goes with the session.
     void Delete(std::size_t index) { FData.erase(FData.begin() + index); }
     void Reserve(std::size_t n) { FData.reserve(n); }
+    // Gives back the spare room of a short record list; the parsers call it when a session is complete.
+    // A short list's spare room is heap memory in use; a long list's is mostly address space never
+    // touched, and copying the list would briefly take its size once more.
+    void TrimRecordList()
+    {
+        if (FData.capacity() <= 4096)
+            FData.shrink_to_fit();
+    }
 
     // Allocates a record object in this session's arena. Used by the record factory.
     template <class T, class... Args>
@@ -158,35 +166,40 @@ public:
     // row of that table at that Timestamp is deleted. The identifiers $FE, $FF and $19 are taken as the
     // tables they alias.
     void AddDeletedRow(uint8_t tableSensorId, uint32_t timestamp, uint8_t tableIndex = 0);
-    const std::vector<TDeletedRow>& DeletedRows() const { return FDeletedRows; }
+    const std::vector<TDeletedRow>& DeletedRows() const;
     void ClearDeletedRows();
-    bool HasDeletedRows() const { return !FDeletedRows.empty(); }
+    bool HasDeletedRows() const { return FExtras && !FExtras->DeletedRows.empty(); }
     // Whether a deleted row removes the record.
     bool InDeletedRow(const TSensorData& record) const;
 
 private:
+    // What few sessions have: made on first use, so that a session of a few records stays small.
+    struct TExtras {
+        uint64_t Rtc = 0;
+        uint32_t RtcTimestamp = 0;
+        bool RtcSet = false;
+        TSmartBatteryInfos SmartBatts;
+        std::vector<TDeletedRow> DeletedRows;
+        std::unordered_set<uint64_t> DeletedKeys;
+    };
+    TExtras& Extras();
     TSmartBatteryInfo& SmartBattEntry(uint8_t index);
 
     TRecordArena FArena;
-    uint8_t FBindType;
     std::vector<TSensorData*> FData;
-    TGPSSettings FGpsSettings;
-    uint8_t FModelID;
     std::string FModelName;
+    std::unique_ptr<TExtras> FExtras;
+    VLMR_TLM_SESSION_HEADER FHdr;
+    TSessionTime FTime;
+    TGPSSettings FGpsSettings;
+    uint16_t FUpdateRate;
+    uint16_t FRatioRaw = 0;
+    uint16_t FRatioESCRaw = 0;
+    uint8_t FBindType;
+    uint8_t FModelID;
     uint8_t FModelType;
     uint8_t FPoles = 0;
-    uint16_t FRatioRaw = 0;
-    TSessionTime FTime;
-    uint16_t FUpdateRate;
     uint8_t FPolesESC = 0;
-    uint16_t FRatioESCRaw = 0;
-    VLMR_TLM_SESSION_HEADER FHdr;
-    uint64_t FRtc = 0;
-    bool FRtcSet = false;
-    uint32_t FRtcTimestamp = 0;
-    TSmartBatteryInfos FSmartBatts;
-    std::vector<TDeletedRow> FDeletedRows;
-    std::unordered_set<uint64_t> FDeletedKeys;
 };
 
 using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;

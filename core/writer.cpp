@@ -87,24 +87,24 @@ void WriteTlmSessionHeader(std::vector<uint8_t>& out, const TTelemetrySession& s
 {
     PutBlock(out, s.Hdr().Bytes.data());
 
-    uint8_t rpm[32] = {0x7E, 0x7E, s.Poles()};
+    uint8_t rpm[32] = {siRPM, siRPM, s.Poles()};
     rpm[6] = static_cast<uint8_t>(s.RatioRaw());
     rpm[7] = static_cast<uint8_t>(s.RatioRaw() >> 8);
     PutBlock(out, rpm);
 
-    uint8_t esc[32] = {0x20, 0x20, s.PolesESC()};
+    uint8_t esc[32] = {siEsc, siEsc, s.PolesESC()};
     esc[20] = static_cast<uint8_t>(s.RatioESCRaw());
     esc[21] = static_cast<uint8_t>(s.RatioESCRaw() >> 8);
     PutBlock(out, esc);
 
     const TGPSSettings& g = s.GpsSettings();
-    uint8_t gps[32] = {0x16, 0x16, static_cast<uint8_t>(g.AltitudeKind == akMSL ? 0 : 1)};
+    uint8_t gps[32] = {siGpsPosition, siGpsPosition, static_cast<uint8_t>(g.AltitudeKind == akMSL ? 0 : 1)};
     gps[5] = g.Alarm;
     gps[10] = static_cast<uint8_t>(g.Distance);
     gps[11] = static_cast<uint8_t>(g.Distance >> 8);
     PutBlock(out, gps);
 
-    const uint8_t end[32] = {0x17, 0x17};
+    const uint8_t end[32] = {siGpsStats, siGpsStats};
     PutBlock(out, end);
 
     PutTimeRecord(out, s.Time().Min);
@@ -117,14 +117,14 @@ void WriteTlmRecord(std::vector<uint8_t>& out, const TSensorData& record)
     uint8_t r[20];
     std::memcpy(r, raw.data(), 4);
     r[4] = id;  // also when the identifier stood in byte 5
-    r[5] = id == 0x7A ? raw[5] : 0;
+    r[5] = id == siInput ? raw[5] : 0;
     std::memcpy(r + 6, raw.data() + 6, 14);
     out.insert(out.end(), r, r + 20);
-    if (id == 0x17) {
+    if (id == siGpsStats) {
         if (auto* gps = dynamic_cast<const TGPSSensor*>(&record)) {
             const TSensorData::TTelemetryData& pos = gps->PosRawData();
             std::memcpy(r, pos.data(), 4);
-            r[4] = 0x16;
+            r[4] = siGpsPosition;
             r[5] = 0;
             std::memcpy(r + 6, pos.data() + 6, 14);
             out.insert(out.end(), r, r + 20);

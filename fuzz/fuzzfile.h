@@ -1,4 +1,5 @@
-// Shared pieces of the fuzz targets: the input written to a file on tmpfs, and checks on what was read.
+// Shared pieces of the fuzz targets: a file on tmpfs for what the writer writes, and checks on what was
+// read. The parsers read the inputs from memory.
 #pragma once
 
 #include "core/parser.h"
@@ -12,30 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A file that holds the current input. The folder comes from QUORLIN_FUZZ_DIR (scripts/fuzz.sh makes
+// A file the writer writes and the parser reads back. The folder comes from QUORLIN_FUZZ_DIR (scripts/fuzz.sh makes
 // one on /dev/shm), else a new folder in /dev/shm or the temporary folder.
 class TFuzzFile {
 public:
     explicit TFuzzFile(const std::string& name) : FPath(Folder() + "/" + name) {}
     ~TFuzzFile() { ::unlink(FPath.c_str()); }
 
-    const std::string& Write(const uint8_t* data, std::size_t size)
-    {
-        int fd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            Fail("cannot create", FPath);
-        while (size > 0) {
-            ssize_t n = ::write(fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                Fail("cannot write", FPath);
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        return FPath;
-    }
     const std::string& Path() const { return FPath; }
 
     [[noreturn]] static void Fail(const char* what, const std::string& detail)

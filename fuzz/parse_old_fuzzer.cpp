@@ -4,16 +4,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static TFuzzFile plain("fuzz.tlm");
-    static TFuzzFile parseme("parseme.tlm");
-    for (TFuzzFile* file : {&plain, &parseme}) {
-        const std::string& path = file->Write(data, size);
+    for (const char* name : {"fuzz.tlm", "parseme.tlm"}) {
         TSessionList sessions;
         TParseOptions options;
         options.UseNewParser = false;
-        options.FixNameReading = file == &plain;
+        options.FixNameReading = name[0] == 'f';
         TCheckingProgress progress;
-        TParseResult r = ParseLogFile(path, &sessions, options, &progress);
+        TParseResult r = ParseLogBytes(data, size, name, &sessions, options, &progress);
         if (!r.Ok || r.Cancelled)
             TFuzzFile::Fail("parse failed:", r.Error);
         TouchSessions(sessions);

@@ -63,11 +63,10 @@ void CompareSessions(const TTelemetrySession& a, const TTelemetrySession& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static TFuzzFile input("input.tlm");
     static TFuzzFile output("output.tlm");
     TSessionList sessions;
     TParseOptions options;  // the current parser with the name fix
-    TParseResult r = ParseLogFile(input.Write(data, size), &sessions, options, nullptr);
+    TParseResult r = ParseLogBytes(data, size, "input.tlm", &sessions, options, nullptr);
     if (!r.Ok)
         TFuzzFile::Fail("parse failed:", r.Error);
 

@@ -328,3 +328,23 @@ std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models)
     }
     return out;
 }
+
+std::vector<uint8_t> MakeTinySessionsLog(uint64_t bytes)
+{
+    constexpr std::size_t SessionBytes = 36 + 20;
+    const auto sessions = static_cast<std::size_t>(bytes / SessionBytes);
+    std::vector<uint8_t> out;
+    out.reserve(sessions * SessionBytes);
+    std::array<uint8_t, 36> header{0xFF, 0xFF, 0xFF, 0xFF};
+    header[4 + 0] = 1;
+    header[4 + 2] = 0xB2;  // Mode B 22ms
+    header[4 + 4] = 10000 & 0xFF;
+    header[4 + 5] = 10000 >> 8;
+    std::memcpy(header.data() + 4 + 6, "Tiny", 4);
+    for (std::size_t i = 0; i < sessions; ++i) {
+        out.insert(out.end(), header.begin(), header.end());
+        const Rec r = Rec(100 + static_cast<uint32_t>(i % 1000), 0x01).be16(0, 1110);
+        out.insert(out.end(), r.b.begin(), r.b.end());
+    }
+    return out;
+}

@@ -23,3 +23,7 @@ std::vector<uint8_t> GenerateLog(const TLogGenOptions& options);
 // each session a header and two voltage records one second apart (76 bytes), none of them empty. The
 // sessions take turns through `models` models: up to five of the generator's own, more get numbered names.
 std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models = 5);
+
+// A hostile log of tiny sessions: each one a header and a single voltage record (56 bytes), so that every
+// session holds a record and yet has no duration. The log is cut to whole sessions of at most `bytes`.
+std::vector<uint8_t> MakeTinySessionsLog(uint64_t bytes);

@@ -11,36 +11,36 @@ TTableBuilders::TTableBuilders(TSensorTables& tables, IProgressDisplay& progress
 {
     // The reset order: every builder is called without a record in this order. Each line registers the
     // builder of a table with the identifiers it takes.
-    Register(MakeVoltageBuilder(FContext), {0x01});
-    Register(MakeCurrentBuilder(FContext), {0x03});
-    Register(MakePowerBoxBuilder(FContext), {0x0A});
-    Register(MakeLapTimerBuilder(FContext), {0x0B});
-    Register(MakeTextGenBuilder(FContext), {0x0C});
-    Register(MakeAirSpeedBuilder(FContext), {0x11});
-    Register(MakeAltBuilder(FContext), {0x12});
-    Register(MakeAccelBuilder(FContext), {0x14});
+    Register(MakeVoltageBuilder(FContext), {siVoltage});
+    Register(MakeCurrentBuilder(FContext), {siCurrent});
+    Register(MakePowerBoxBuilder(FContext), {siPowerBox});
+    Register(MakeLapTimerBuilder(FContext), {siLapTimer});
+    Register(MakeTextGenBuilder(FContext), {siTextGen});
+    Register(MakeAirSpeedBuilder(FContext), {siAirSpeed});
+    Register(MakeAltBuilder(FContext), {siAlt});
+    Register(MakeAccelBuilder(FContext), {siAccel});
     Register(MakeTurbineBuilder(FContext), {});
-    Register(MakeGpsBuilder(FContext), {0x17});
-    Register(MakeRXPackBuilder(FContext), {0x18});
-    Register(MakeGyroBuilder(FContext), {0x1A});
-    Register(MakeCompassBuilder(FContext), {0x1B});
-    Register(MakeEscBuilder(FContext), {0x20});
-    Register(MakeFuelBuilder(FContext), {0x22});
-    Register(MakeFlightPackBuilder(FContext), {0x34});
-    Register(MakeTankPressureBuilder(FContext), {0x36});
-    Register(MakeLipomonBuilder(FContext), {0x3A});
-    Register(MakeLipomon14Builder(FContext), {0x3F});
-    Register(MakeVarioBuilder(FContext), {0x40});
-    Register(MakeSmartBattBuilder(FContext), {0x42});
-    Register(MakeUser16SUBuilder(FContext), {0x50});
-    Register(MakeUser16SU32UBuilder(FContext), {0x52});
-    Register(MakeUser16SU32SBuilder(FContext), {0x54});
-    Register(MakeUser16U32SUBuilder(FContext), {0x56});
-    Register(MakeMultiCylinderBuilder(FContext), {0x59});
-    Register(MakeCrossfireBuilder(FContext), {0x71});
-    Register(MakeTxInputBuilder(FContext), {0x7A});
-    Register(MakeStandardBuilder(FContext), {0x7E, 0xFE});
-    Register(MakeRxBuilder(FContext), {0x7F, 0xFF});
+    Register(MakeGpsBuilder(FContext), {siGpsStats});
+    Register(MakeRXPackBuilder(FContext), {siRXPack});
+    Register(MakeGyroBuilder(FContext), {siGyro});
+    Register(MakeCompassBuilder(FContext), {siCompass});
+    Register(MakeEscBuilder(FContext), {siEsc});
+    Register(MakeFuelBuilder(FContext), {siFuel});
+    Register(MakeFlightPackBuilder(FContext), {siFlightPack});
+    Register(MakeTankPressureBuilder(FContext), {siTankPressure});
+    Register(MakeLipomonBuilder(FContext), {siLipomon});
+    Register(MakeLipomon14Builder(FContext), {siLipomon14});
+    Register(MakeVarioBuilder(FContext), {siVario});
+    Register(MakeSmartBattBuilder(FContext), {siSmartBattery});
+    Register(MakeUser16SUBuilder(FContext), {siUser16SU});
+    Register(MakeUser16SU32UBuilder(FContext), {siUser16SU32U});
+    Register(MakeUser16SU32SBuilder(FContext), {siUser16SU32S});
+    Register(MakeUser16U32SUBuilder(FContext), {siUser16U32SU});
+    Register(MakeMultiCylinderBuilder(FContext), {siMultiTemp});
+    Register(MakeCrossfireBuilder(FContext), {siCrossfireQos});
+    Register(MakeTxInputBuilder(FContext), {siInput});
+    Register(MakeStandardBuilder(FContext), {siRPM, siRPMAlias});
+    Register(MakeRxBuilder(FContext), {siRX, siRXAlias});
 }
 
 TTableBuilders::~TTableBuilders() = default;
@@ -148,10 +148,10 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
         const TSensorData& r = *records[i];
         const uint8_t id = r.SensorID();
         uint8_t mapped = id;
-        if (id == 254)
-            mapped = 126;
-        else if (id == 255)
-            mapped = 127;
+        if (id == siRPMAlias)
+            mapped = siRPM;
+        else if (id == siRXAlias)
+            mapped = siRX;
         const uint32_t ts = r.Timestamp();
         if (seen[mapped] && last[mapped] == ts)
             continue;
@@ -159,29 +159,29 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
         last[mapped] = ts;
 
         switch (id) {
-        case 21:
+        case siJetCat:
             ecu = static_cast<const TJetCatSensor*>(&r);
             if (fuel && FTurbine)
                 FTurbine->AddPair(*ecu, *fuel, ts);
             break;
-        case 25:
+        case siJetCat2:
             fuel = static_cast<const TJetCat2Sensor*>(&r);
             if (ecu && FTurbine)
                 FTurbine->AddPair(*ecu, *fuel, ts);
             break;
-        case 123:
+        case siAltZero:
             AddAltZero(static_cast<const TAltZeroSensor&>(r));
             break;
         default:
             if (TTableBuilder* b = FById[id])
                 b->Add(r);
-            if (id == 126 || id == 254) {
+            if (id == siRPM || id == siRPMAlias) {
                 const auto& rpm = static_cast<const TRPMSensor&>(r);
                 if (rpm.A().Valid && rpm.A().Value > 0)
                     result.StandardAPercent = true;
                 if (rpm.B().Valid && rpm.B().Value > 0)
                     result.StandardBPercent = true;
-            } else if (id == 127 || id == 255) {
+            } else if (id == siRX || id == siRXAlias) {
                 const TBooleanSensorValue lemon = static_cast<const TRXSensor&>(r).IsLemon();
                 if (lemon.Valid && lemon.Value)
                     result.LemonRx = true;

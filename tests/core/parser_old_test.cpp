@@ -1,4 +1,5 @@
 #include "core/parser.h"
+#include "core/parser_internal.h"
 #include "core/sensors.h"
 #include "sessioncompare.h"
 #include "support/parsetest.h"
@@ -443,10 +444,11 @@ TEST(ParseOld, SessionsThatWouldBePurgedDoNotPileUp)
     // (and the last one) are still there when the parser returns.
     TlmWriter w;
     w.header().endSetup().record(10, 0x01).record(20, 0x01).raw(Bytes(4000, 0)).record(30, 0x01).record(40, 0x01);
-    TempFile f;
-    w.save(f.path());
+    TFileReader reader(w.bytes().data(), w.size());
     TSessionList sessions;
-    TParseResult r = ParseOld(f.path(), sessions, true, nullptr);
+    TParseResult r;
+    tlmformat::TNullProgress hook;
+    tlmformat::ReadOld(reader, false, sessions, true, hook, r, tlmformat::TFinishedEmpty::Drop);
     ASSERT_TRUE(r.Ok);
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(sessions[0]->Time().Min, 10u);
@@ -465,10 +467,11 @@ TEST(ParseOld, ModelNameRulesAsInTheCurrentParser)
     for (bool fix : {false, true}) {
         TlmWriter w;
         w.headerBytes(shifted).endSetup().record(1, 0x01).record(2, 0x01);
-        TempFile f;
-        w.save(f.path());
+        TParseOptions options;
+        options.UseNewParser = false;
+        options.FixNameReading = fix;
         TSessionList sessions;
-        ASSERT_TRUE(ParseOld(f.path(), sessions, fix, nullptr).Ok);
+        ASSERT_TRUE(ParseLogBytes(w.bytes().data(), w.size(), "log.tlm", &sessions, options, nullptr).Ok);
         ASSERT_EQ(sessions.size(), 1u);
         EXPECT_EQ(sessions[0]->ModelName(), "Shifted") << fix;
         EXPECT_EQ(sessions[0]->Hdr().Bytes[6], fix ? 'S' : 3) << fix;

@@ -1,5 +1,6 @@
 #include "core/parser.h"
 #include "core/sensors.h"
+#include "sessioncompare.h"
 #include "support/parsetest.h"
 
 #include <gtest/gtest.h>
@@ -362,18 +363,52 @@ TEST(ParseLogFile, TruncatedFilesEndQuietly)
 
 TEST(ParseLogFile, ProgressIsReportedBeforeEveryBlockAndRecord)
 {
-    RecordingProgress p;
+    // From a file and from memory alike.
     TlmWriter w;
     w.header().rpmSetup(2, 100).record(1, 0x01).record(2, 0x01);
     TempFile f("flight.tlm");
     w.save(f.path());
-    TSessionList sessions;
-    ASSERT_TRUE(ParseLogFile(f.path(), &sessions, {}, &p).Ok);
-    EXPECT_EQ(p.max, w.size());
-    EXPECT_EQ(p.fileName, "flight.tlm");
-    // header, setup block, setup loop end, session, two records, final end-of-file call
-    std::vector<uint64_t> expected = {0, 36, 72, 72, 72, 92, 112};
-    EXPECT_EQ(p.positions, expected);
+    for (bool fromFile : {true, false}) {
+        SCOPED_TRACE(fromFile ? "file" : "memory");
+        RecordingProgress p;
+        TSessionList sessions;
+        TParseResult r = fromFile ? ParseLogFile(f.path(), &sessions, {}, &p)
+                                  : ParseLogBytes(w.bytes().data(), w.size(), f.path(), &sessions, {}, &p);
+        ASSERT_TRUE(r.Ok);
+        EXPECT_EQ(p.max, w.size());
+        EXPECT_EQ(p.fileName, "flight.tlm");
+        // header, setup block, setup loop end, session, two records, final end-of-file call
+        std::vector<uint64_t> expected = {0, 36, 72, 72, 72, 92, 112};
+        EXPECT_EQ(p.positions, expected);
+    }
+}
+
+TEST(ParseLogFile, FileAndMemoryLoadAlike)
+{
+    TlmWriter w;
+    w.header(Header{.name = "First"}).rpmSetup(2, 100).gpsSetup(1, 2, 300).endSetup();
+    for (uint32_t t = 1; t <= 50; ++t)
+        w.record(t * 10, t % 2 ? 0x01 : 0x7E, Payload().be16(0, static_cast<uint16_t>(1000 + t)));
+    w.raw(Bytes(4, 0));  // the legacy parser splits here
+    w.record(600, 0x17, GpsStats()).record(600, 0x16, GpsPos()).record(610, 0x01);
+    w.header(Header{.modelNumber = 2, .name = "Second"}).record(5, 0x01).record(9, 0x01);
+    w.raw(Bytes(7, 0xAB));  // a cut record at the end
+    TempFile f("parseme.tlm");  // the name reaches the legacy parser too
+    w.save(f.path());
+    for (bool useNew : {true, false}) {
+        SCOPED_TRACE(useNew ? "current parser" : "legacy parser");
+        TParseOptions options;
+        options.UseNewParser = useNew;
+        TSessionList fromFile, fromMemory;
+        TParseResult a = ParseLogFile(f.path(), &fromFile, options, nullptr);
+        TParseResult b = ParseLogBytes(w.bytes().data(), w.size(), f.path(), &fromMemory, options, nullptr);
+        EXPECT_EQ(a.Ok, b.Ok);
+        EXPECT_EQ(a.Truncated, b.Truncated);
+        ASSERT_FALSE(fromFile.empty());
+        sessiontest::ExpectSameSessions(fromFile, fromMemory);
+    }
+    EXPECT_THROW((void)ParseLogBytes(w.bytes().data(), w.size(), "x.tlm", nullptr, {}, nullptr),
+                 std::invalid_argument);
 }
 
 TEST(ParseLogFile, CancelKeepsTheSessionsReadSoFar)

@@ -29,9 +29,12 @@ TSessionList Read(const std::string& path, bool useNewParser = true)
 
 TSessionList Read(const TlmWriter& w, bool useNewParser = true)
 {
-    TempFile f;
-    w.save(f.path());
-    return Read(f.path(), useNewParser);
+    TSessionList sessions;
+    TParseOptions options;
+    options.UseNewParser = useNewParser;
+    TParseResult r = ParseLogBytes(w.bytes().data(), w.size(), "log.tlm", &sessions, options, nullptr);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    return sessions;
 }
 
 Bytes FileBytes(const std::string& path)

@@ -1,4 +1,4 @@
-// Loading bytes built in a test through the load entry, and a progress hook that records its calls.
+// Loading bytes built in a test through the in-memory load entry, and a progress hook that records its calls.
 #pragma once
 
 #include "core/parser.h"
@@ -32,14 +32,12 @@ struct Loaded {
     TParseResult result;
 };
 
-// Saves the bytes to a scratch file of that name and loads it with ParseLogFile (so the purge runs).
+// Loads the bytes from memory as a file of that name would load (so the purge runs).
 inline Loaded LoadBytes(const TlmWriter& w, const TParseOptions& options, const std::string& name = "log.tlm",
                         IParseProgress* progress = nullptr)
 {
-    TempFile f(name);
-    w.save(f.path());
     Loaded l;
-    l.result = ParseLogFile(f.path(), &l.sessions, options, progress);
+    l.result = ParseLogBytes(w.bytes().data(), w.size(), name, &l.sessions, options, progress);
     return l;
 }
 

@@ -1,0 +1,230 @@
+// Memory of a load: bounded by the records kept, not by the sessions in the file; a load that runs out of
+// memory answers so and keeps nothing (from a file as from memory); dropping finished empty sessions early
+// changes no result.
+#include "allocmeter.h"
+#include "core/parser.h"
+#include "core/parser_internal.h"
+#include "sessioncompare.h"
+#include "support/parsetest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tlmtest;
+
+namespace {
+
+// A voltage record; the payload passes the record's checks.
+TlmWriter& Volt(TlmWriter& w, uint32_t timestamp)
+{
+    return w.record(timestamp, 0x01, Payload().be16(0, 1110));
+}
+
+// Sessions of the layout both parsers read alike: header, end of setup list, records.
+TlmWriter Sessions(int sessions, int recordsEach)
+{
+    TlmWriter w;
+    for (int s = 0; s < sessions; ++s) {
+        w.header().endSetup();
+        for (int r = 0; r < recordsEach; ++r)
+            Volt(w, 100 + static_cast<uint32_t>(r) * 10);
+    }
+    return w;
+}
+
+struct Metered {
+    TSessionList sessions;
+    TParseResult result;
+    allocmeter::TCounts counts;  // bytes of the load; Live is what the sessions kept hold
+};
+
+Metered LoadMetered(const TlmWriter& w, bool useNewParser, std::size_t budget = 0, const std::string& name = "log.tlm")
+{
+    TParseOptions options;
+    options.UseNewParser = useNewParser;
+    Metered m;
+    allocmeter::Start(budget);
+    m.result = ParseLogBytes(w.bytes().data(), w.size(), name, &m.sessions, options, nullptr);
+    m.counts = allocmeter::Stop();
+    return m;
+}
+
+const char* ParserName(bool useNewParser)
+{
+    return useNewParser ? "current parser" : "legacy parser";
+}
+
+}  // namespace
+
+TEST(ParseMemory, SessionsThatThePurgeDropsCostNothingOnceFinished)
+{
+    // Each session a header and one record: every one holds a record and none has a duration. Whatever
+    // their number, the load holds one of them at a time besides its read buffer.
+    TlmWriter w;
+    for (uint32_t s = 0; s < 20000; ++s)
+        Volt(w.header().endSetup(), 100 + s % 1000);
+    for (bool useNew : {true, false}) {
+        SCOPED_TRACE(ParserName(useNew));
+        Metered m = LoadMetered(w, useNew);
+        ASSERT_TRUE(m.result.Ok);
+        EXPECT_TRUE(m.sessions.empty());
+        EXPECT_LT(m.counts.Peak, 16 * 1024);
+    }
+}
+
+TEST(ParseMemory, BytesPerShortSession)
+{
+    // Sessions of two records, the shortest the purge keeps. A session costs its object (under 160 bytes
+    // on the heap), one arena chunk that holds both 48-byte records (112 bytes with its header), the
+    // record list's two pointers (the heap's smallest block, 32 bytes) and its place in the sessions list
+    // (8 bytes, up to 16 while the list grows): 320 bytes at most, against 76 bytes in the file.
+    const int count = 10000;
+    TlmWriter w = Sessions(count, 2);
+    for (bool useNew : {true, false}) {
+        SCOPED_TRACE(ParserName(useNew));
+        Metered m = LoadMetered(w, useNew);
+        ASSERT_TRUE(m.result.Ok);
+        ASSERT_EQ(m.sessions.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(m.sessions[0]->Count(), 2u);
+        EXPECT_LE(m.counts.Live / count, 320);
+        EXPECT_LT(m.counts.Peak - m.counts.Live, 16 * 1024 + 16 * count)
+            << "nothing but the sessions list's growth besides what is kept";
+    }
+}
+
+TEST(ParseMemory, BytesPerRecordOfALongSession)
+{
+    // A record object takes 48 bytes and one pointer in the record list, whose spare room is less than
+    // its size (16 bytes a record at most); the arena leaves at most a fifth of its chunks unused
+    // (48 * 5 / 4 = 60): 76 bytes a record at most, against 20 bytes in the file.
+    const int records = 100000;
+    TlmWriter w = Sessions(1, records);
+    for (bool useNew : {true, false}) {
+        SCOPED_TRACE(ParserName(useNew));
+        Metered m = LoadMetered(w, useNew);
+        ASSERT_TRUE(m.result.Ok);
+        ASSERT_EQ(m.sessions.size(), 1u);
+        ASSERT_EQ(m.sessions[0]->Count(), static_cast<std::size_t>(records));
+        EXPECT_LE(m.counts.Live / records, 76);
+        EXPECT_LE(m.sessions[0]->ArenaBytes(), static_cast<std::size_t>(records) * 60);
+    }
+}
+
+TEST(ParseMemory, RunningOutOfMemoryKeepsNothingOfTheFile)
+{
+    TlmWriter w = Sessions(2000, 2);
+    TempFile f("short.tlm");
+    w.save(f.path());
+    for (bool fromFile : {true, false}) {
+        for (bool useNew : {true, false}) {
+            SCOPED_TRACE(std::string(ParserName(useNew)) + (fromFile ? ", file" : ", memory"));
+            TParseOptions options;
+            options.UseNewParser = useNew;
+            // Memory for the file's read buffer and a few hundred sessions: it runs out half way.
+            const std::size_t budget = (fromFile ? w.size() + 1024 : 0) + 100 * 1024;
+            for (std::size_t limit : {budget, std::size_t{0}}) {
+                TSessionList sessions;
+                allocmeter::Start(limit);
+                TParseResult r = fromFile
+                                     ? ParseLogFile(f.path(), &sessions, options, nullptr)
+                                     : ParseLogBytes(w.bytes().data(), w.size(), f.path(), &sessions, options, nullptr);
+                const allocmeter::TCounts counts = allocmeter::Stop();
+                if (limit == 0) {
+                    EXPECT_TRUE(r.Ok) << "enough memory";
+                    EXPECT_FALSE(r.OutOfMemory);
+                    EXPECT_EQ(sessions.size(), 2000u);
+                    continue;
+                }
+                EXPECT_FALSE(r.Ok);
+                EXPECT_TRUE(r.OutOfMemory);
+                EXPECT_EQ(r.Error, "There is not enough memory to read \"short.tlm\".");
+                EXPECT_TRUE(sessions.empty());
+                EXPECT_GT(counts.Peak, 50 * 1024) << "memory ran out inside the parse";
+                EXPECT_LT(counts.Live, 1024) << "the sessions read are freed";
+            }
+        }
+    }
+}
+
+TEST(ParseMemory, DroppingFinishedEmptySessionsEarlyChangesNoResult)
+{
+    // Mixed logs, each read as the load does and as a parse that keeps every session followed by the
+    // purge: the same sessions with the same records in the same order.
+    auto good = [](TlmWriter& w, uint32_t from) { Volt(Volt(w, from), from + 10); };
+    struct TCase {
+        const char* What;
+        TlmWriter Log;
+    };
+    std::vector<TCase> cases;
+    {
+        TlmWriter w;
+        w.header().endSetup();
+        good(w, 10);
+        w.header().endSetup();
+        Volt(w, 40);  // one record
+        w.header().endSetup();
+        good(w, 50);
+        w.header().endSetup();  // none
+        w.header().rpmSetup(4, 150).endSetup();
+        Volt(Volt(w, 0), 0);  // only zero stamps
+        w.header().endSetup();
+        Volt(Volt(Volt(w, 70), 70), 70);  // one instant
+        w.header().escSetup(2, 300).gpsSetup(1, 3, 500).endSetup();
+        good(w, 90);
+        Volt(w.header().endSetup(), 5);  // the last one empty too
+        cases.push_back({"sessions with and without a time range", w});
+    }
+    {
+        TlmWriter w;
+        w.header().rpmSetup(6, 200).endSetup();
+        good(w, 10);
+        w.raw(Bytes(4, 0));  // a zero word: the legacy parser starts a session here
+        Volt(w, 30);
+        w.raw(Bytes(8, 0));
+        good(w, 40);
+        w.header(Header{.modelNumber = 2, .updateRate = 0, .name = "No rate"}).endSetup();
+        Volt(w, 60);
+        w.header(Header{.modelNumber = 3, .name = "Next"}).endSetup();
+        good(w, 70);
+        Volt(w, 0x02000000);  // a large stamp: the legacy parser starts a session here
+        good(w, 80);
+        cases.push_back({"zero words, large stamps and a header without a rate", w});
+    }
+    {
+        TlmWriter w;
+        good(w, 10);  // records before any header
+        w.header().header().endSetup();
+        good(w, 20);
+        w.header().endSetup();
+        Volt(w, 30);
+        w.raw(Bytes(10, 0x01));  // cut short
+        cases.push_back({"no first header, header after header, cut short", w});
+    }
+    std::size_t purged[2] = {0, 0};
+    for (const TCase& c : cases) {
+        for (bool useNew : {true, false}) {
+            SCOPED_TRACE(std::string(c.What) + ", " + ParserName(useNew));
+            TParseOptions options;
+            options.UseNewParser = useNew;
+            TSessionList loaded;
+            ASSERT_TRUE(ParseLogBytes(c.Log.bytes().data(), c.Log.size(), "log.tlm", &loaded, options, nullptr).Ok);
+
+            TSessionList kept;
+            TParseResult result;
+            tlmformat::TNullProgress hook;
+            TFileReader reader(c.Log.bytes().data(), c.Log.size());
+            if (useNew)
+                tlmformat::ReadNew(reader, kept, true, hook, result, tlmformat::TFinishedEmpty::Keep);
+            else
+                tlmformat::ReadOld(reader, false, kept, true, hook, result, tlmformat::TFinishedEmpty::Keep);
+            const std::size_t before = kept.size();
+            PurgeEmptySessions(kept);
+            purged[useNew] += before - kept.size();
+            EXPECT_FALSE(kept.empty());
+            sessiontest::ExpectSameSessions(loaded, kept);
+        }
+    }
+    EXPECT_GE(purged[true], 4u) << "the logs have sessions for the purge";
+    EXPECT_GE(purged[false], 4u) << "the logs have sessions for the purge";
+}
