@@ -1,5 +1,7 @@
 #include "tables/tabledefs.h"
 
+#include "core/sensorids.h"
+
 #include <algorithm>
 
 namespace {
@@ -363,37 +365,37 @@ constexpr TTableFieldDef kVoltage[] = {
 };
 
 constexpr TSensorTableDef kSensorTables[] = {
-    {"vtAirSpeed", 17, "Airspeed", kAirSpeed},
-    {"vtAccel", 20, "Accelerometer", kAccel},
-    {"vtAlt", 18, "Altimeter", kAlt},
-    {"vtCurrent", 3, "Current", kCurrent},
-    {"vtPowerBox", 10, "PowerBox", kPowerBox},
-    {"vtStandard", 126, "Standard Telemetry", kStandard},
-    {"vtRX", 127, "RX Telemetry", kRX},
-    {"vtFlightPack", 52, "Flight Pack", kFlightPack},
-    {"vtRXPack", 24, "RX Pack", kRXPack},
-    {"vtESC", 32, "ESC", kESC},
-    {"vtVario", 64, "Variometer", kVario},
-    {"vtGPS", 23, "GPS", kGPS},
-    {"vtLapTimer", 11, "Lap Timer", kLapTimer},
-    {"vtLipomon", 58, "6S LiPo Monitor", kLipomon},
-    {"vtLipomon14", 63, "14S LiPo Monitor", kLipomon14},
-    {"vtGyro", 26, "3-Axis Gyro", kGyro},
-    {"vtTurbine", 21, "Turbine", kTurbine},
-    {"vtCompass", 27, "Compass", kCompass},
-    {"vt16s16u", 80, "User Defined 1", k16s16u},
-    {"vt16s16u32u", 82, "User Defined 2", k16s16u32u},
-    {"vt16s16u32s", 84, "User Defined 3", k16s16u32s},
-    {"vt16u32s32u", 86, "User Defined 4", k16u32s32u},
-    {"vtTextGen", 12, "Text Generator", kTextGen},
-    {"vtCrossfires", 113, "Crossfire QOS", kCrossfires},
-    {"vtFuel", 34, "Fuel Flow", kFuel},
-    {"vtSmartBatt1", 66, "Smart Battery 1", kSmartBatt1},
-    {"vtSmartBatt2", 66, "Smart Battery 2", kSmartBatt2},
-    {"vtTankPressure", 54, "Tank Pressure", kTankPressure},
-    {"vtMultiCylinder", 89, "Multi-Cylinder", kMultiCylinder},
-    {"vtTxInput", 122, "Radio Input", kTxInput},
-    {"vtVoltage", 1, "Voltage", kVoltage},
+    {"vtAirSpeed", siAirSpeed, "Airspeed", kAirSpeed},
+    {"vtAccel", siAccel, "Accelerometer", kAccel},
+    {"vtAlt", siAlt, "Altimeter", kAlt},
+    {"vtCurrent", siCurrent, "Current", kCurrent},
+    {"vtPowerBox", siPowerBox, "PowerBox", kPowerBox},
+    {"vtStandard", siRPM, "Standard Telemetry", kStandard},
+    {"vtRX", siRX, "RX Telemetry", kRX},
+    {"vtFlightPack", siFlightPack, "Flight Pack", kFlightPack},
+    {"vtRXPack", siRXPack, "RX Pack", kRXPack},
+    {"vtESC", siEsc, "ESC", kESC},
+    {"vtVario", siVario, "Variometer", kVario},
+    {"vtGPS", siGpsStats, "GPS", kGPS},
+    {"vtLapTimer", siLapTimer, "Lap Timer", kLapTimer},
+    {"vtLipomon", siLipomon, "6S LiPo Monitor", kLipomon},
+    {"vtLipomon14", siLipomon14, "14S LiPo Monitor", kLipomon14},
+    {"vtGyro", siGyro, "3-Axis Gyro", kGyro},
+    {"vtTurbine", siJetCat, "Turbine", kTurbine},
+    {"vtCompass", siCompass, "Compass", kCompass},
+    {"vt16s16u", siUser16SU, "User Defined 1", k16s16u},
+    {"vt16s16u32u", siUser16SU32U, "User Defined 2", k16s16u32u},
+    {"vt16s16u32s", siUser16SU32S, "User Defined 3", k16s16u32s},
+    {"vt16u32s32u", siUser16U32SU, "User Defined 4", k16u32s32u},
+    {"vtTextGen", siTextGen, "Text Generator", kTextGen},
+    {"vtCrossfires", siCrossfireQos, "Crossfire QOS", kCrossfires},
+    {"vtFuel", siFuel, "Fuel Flow", kFuel},
+    {"vtSmartBatt1", siSmartBattery, "Smart Battery 1", kSmartBatt1},
+    {"vtSmartBatt2", siSmartBattery, "Smart Battery 2", kSmartBatt2},
+    {"vtTankPressure", siTankPressure, "Tank Pressure", kTankPressure},
+    {"vtMultiCylinder", siMultiTemp, "Multi-Cylinder", kMultiCylinder},
+    {"vtTxInput", siInput, "Radio Input", kTxInput},
+    {"vtVoltage", siVoltage, "Voltage", kVoltage},
 };
 
 }  // namespace
