@@ -133,6 +133,9 @@ void TfmMain::BuildLayout()
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
                               [this] { return SelectedSession(); }, this);
     FPageCommands = new TPageCommands(*FPages, PageControl, this);
+    FDataControls = std::make_unique<TDataControlsBinding>(
+        TDataControlsBinding::TControls{btGraphData, cbCombine, cbExportAll, btExport}, *lvSessions, FSessions,
+        *FPages);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
@@ -170,8 +173,6 @@ void TfmMain::BuildLayout()
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
-    connect(cbCombine, &QCheckBox::clicked, this, &TfmMain::cbCombineClick);
-    connect(cbExportAll, &QCheckBox::clicked, this, &TfmMain::cbExportAllClick);
     connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
     connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         pmSessionsPopup();
@@ -186,8 +187,8 @@ void TfmMain::BuildLayout()
     connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
     connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
     auto pagesChanged = [this] {
-        UpdateGraphButton();
-        UpdateMixCheckBox();
+        FDataControls->UpdateGraphButton();
+        FDataControls->UpdateMixCheckBox();
     };
     connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
     connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);

@@ -1,9 +1,10 @@
 // The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
 // the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
-// builds a session's tables, the sessions menu's commands and the data controls' rules are in
-// mainwindow_sessions.cpp. The features live in their own classes:
+// builds a session's tables and the sessions menu's commands are in mainwindow_sessions.cpp. The
+// features live in their own classes:
 //   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
 //   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
+//   datacontrols.h     the enabling rules of "Graph Data", "Mix Data", "Export" and "Export all sessions"
 //   progressstrip.h    the progress display, shared with the splash window
 //   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
@@ -149,17 +150,6 @@ private:
     // Answers whether a file was written.
     bool ExportData(int row, bool single = false);
 
-    // Data controls and their enabling rules.
-    TDataControls ReadDataControls() const;
-    TDataContext DataContext() const;
-    void WriteDataControls(const TDataControls& c);
-    void EnableDataControls(bool enabled);
-    void UpdateGraphButton();
-    void UpdateMixCheckBox();
-    void cbCombineClick();
-    void cbExportAllClick();
-    void lvSessionsChange();
-
     void ShowStatusImage(int index);
 
     TSettingsStore& FStore;
@@ -188,6 +178,9 @@ private:
     TSensorPages* FPages = nullptr;
     TPageCommands* FPageCommands = nullptr;
     TClockFormat FClockFormat;
+
+    // Made after the parts they use, so they go first.
+    std::unique_ptr<TDataControlsBinding> FDataControls;
 
     QPushButton* btOpen;
     QLabel* laFile;

@@ -82,7 +82,7 @@ void TfmMain::CloseFile()
     ClearAltZeros();
     laFileName->clear();
     FFullFileName.clear();
-    EnableDataControls(false);
+    FDataControls->EnableDataControls(false);
     ShowStatusImage(0);
     FPages->ClearPages();
     // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close

@@ -1,5 +1,5 @@
 // The main window's sessions: the grouped list, the selection handler that builds and shows a session's
-// tables, the sessions pop-up commands, the export and the enabling rules of the data controls.
+// tables, the sessions pop-up commands and the export.
 #include "app/mainwindow.h"
 
 #include "app/changepolesandratio.h"
@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 
 #include <new>
 
@@ -19,8 +18,7 @@
 
 int TfmMain::SelectedSessionRow() const
 {
-    const int row = lvSessions->SelectedSession();
-    return row < static_cast<int>(FSessions.size()) ? row : -1;
+    return ::SelectedSessionRow(*lvSessions, FSessions);
 }
 
 const TTelemetrySession* TfmMain::SelectedSession() const
@@ -31,7 +29,7 @@ const TTelemetrySession* TfmMain::SelectedSession() const
 
 void TfmMain::FillSessionsList()
 {
-    EnableDataControls(false);
+    FDataControls->EnableDataControls(false);
     lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
     if (FSessions.empty()) {
         FMessages.Information(QStringLiteral("No sessions were found."));
@@ -50,7 +48,7 @@ void TfmMain::FillSessionsList()
         FMessages.Error(QStringLiteral("There is not enough memory to list the sessions of \"%1\".").arg(name));
         return;
     }
-    lvSessionsChange();
+    FDataControls->lvSessionsChange();
 }
 
 void TfmMain::UpdateSessionDurations()
@@ -62,7 +60,7 @@ void TfmMain::ClearSessionsList()
 {
     // Removing the rows is no leaving of a session: the selection handler does not run.
     lvSessions->Clear();
-    lvSessionsChange();
+    FDataControls->lvSessionsChange();
 }
 
 void TfmMain::ReloadSessionsList()
@@ -91,7 +89,7 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
     if (!selected)
         FPageName = FPages->ActivePageName();
     FPages->ClearPages();
-    EnableDataControls(false);
+    FDataControls->EnableDataControls(false);
     ShowStatusImage(1);
     if (!selected || row < 0 || row >= static_cast<int>(FSessions.size()))
         return;
@@ -103,7 +101,7 @@ void TfmMain::lvSessionsSelectItem(int row, bool selected)
         FProgress->HideProgress();
         lvSessions->DropSelection();
         FPages->ClearPages();
-        EnableDataControls(false);
+        FDataControls->EnableDataControls(false);
         ShowStatusImage(1);
         FMessages.Error(QStringLiteral("There is not enough memory to show session #%1.").arg(row + 1));
     }
@@ -130,7 +128,7 @@ void TfmMain::ShowSession(int row)
     for (int b : batteries)
         FPages->RebuildColumns(b == 0 ? SmartBatt1Page : SmartBatt2Page, false);
     if (FPages->RefreshTabs(context.GapPages, &session, flags) > 0)
-        EnableDataControls(true);
+        FDataControls->EnableDataControls(true);
     FPages->LoadPagesVisibility(session);
 
     if (!FPageName.isEmpty()) {
@@ -143,8 +141,8 @@ void TfmMain::ShowSession(int row)
 
     if (const std::optional<QString> warning = LinkQualityWarning(FModelSettings.Warnings, context.CurrentWarnings))
         FMessages.Warning(*warning);
-    UpdateGraphButton();
-    UpdateMixCheckBox();
+    FDataControls->UpdateGraphButton();
+    FDataControls->UpdateMixCheckBox();
 }
 
 void TfmMain::RefreshSession()
@@ -251,70 +249,4 @@ bool TfmMain::ExportData(int row, bool single)
     // The change is in the file written.
     FSessionChanged = false;
     return true;
-}
-
-// --- Data controls -------------------------------------------------------------------------------
-
-TDataControls TfmMain::ReadDataControls() const
-{
-    return {btGraphData->isEnabled(), cbCombine->isEnabled(),   cbCombine->isChecked(),
-            cbExportAll->isEnabled(), cbExportAll->isChecked(), btExport->isEnabled()};
-}
-
-TDataContext TfmMain::DataContext() const
-{
-    return {lvSessions->SessionCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
-            FPages->ActivePage() == TextGenPage};
-}
-
-void TfmMain::WriteDataControls(const TDataControls& c)
-{
-    btGraphData->setEnabled(c.GraphEnabled);
-    cbCombine->setEnabled(c.CombineEnabled);
-    cbCombine->setChecked(c.CombineChecked);
-    cbExportAll->setEnabled(c.ExportAllEnabled);
-    cbExportAll->setChecked(c.ExportAllChecked);
-    btExport->setEnabled(c.ExportEnabled);
-}
-
-void TfmMain::EnableDataControls(bool enabled)
-{
-    TDataControls c = ReadDataControls();
-    ::EnableDataControls(c, enabled, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::UpdateGraphButton()
-{
-    TDataControls c = ReadDataControls();
-    ::UpdateGraphButton(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::UpdateMixCheckBox()
-{
-    TDataControls c = ReadDataControls();
-    ::UpdateMixCheckBox(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::cbCombineClick()
-{
-    TDataControls c = ReadDataControls();
-    CombineClicked(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::cbExportAllClick()
-{
-    TDataControls c = ReadDataControls();
-    ExportAllClicked(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::lvSessionsChange()
-{
-    TDataControls c = ReadDataControls();
-    SessionsListChanged(c, DataContext());
-    WriteDataControls(c);
 }
