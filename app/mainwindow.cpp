@@ -4,18 +4,17 @@
 #include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
+#include "app/sessioncommands.h"
 #include "app/sessionsview.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 #include "app/unhandlederror.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +67,9 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
     FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
+    FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
+        FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
+        [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});
     FormCreate(arguments);
 }
 
@@ -110,24 +112,6 @@ void TfmMain::BuildLayout()
 
     lvSessions = Named(new TSessionsView(central), "lvSessions");
     lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
-
-    pmSessions = Named(new QMenu(lvSessions), "pmSessions");
-    auto sessionsItem = [this](const char* name, const char* caption, const char* hint, QKeySequence key) {
-        QAction* a = Named(new QAction(QString::fromLatin1(caption), lvSessions), name);
-        a->setToolTip(QString::fromLatin1(hint));
-        a->setStatusTip(QString::fromLatin1(hint));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        pmSessions->addAction(a);
-        lvSessions->addAction(a);
-        return a;
-    };
-    miSessionsChangePolesandRatio =
-        sessionsItem("miSessionsChangePolesandRatio", "Change Poles and Ratio", "Change poles and ratio", {});
-    miSessionsDeleteSession =
-        sessionsItem("miSessionsDeleteSession", "Delete session", "Delete selected session", QKeySequence::Delete);
-    miSessionsExport = sessionsItem("miSessionsExport", "Export", "Export selected session", QKeySequence(Qt::CTRL | Qt::Key_S));
-    lvSessions->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PageControl = Named(new QTabWidget(central), "PageControl");
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
@@ -174,18 +158,6 @@ void TfmMain::BuildLayout()
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
     connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
-    connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        pmSessionsPopup();
-        pmSessions->popup(lvSessions->viewport()->mapToGlobal(at));
-    });
-    // The enabled states hold while the menu is up; a shortcut checks its command's condition itself.
-    connect(pmSessions, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : pmSessions->actions())
-            a->setEnabled(true);
-    });
-    connect(miSessionsChangePolesandRatio, &QAction::triggered, this, &TfmMain::miSessionsChangePolesandRatioClick);
-    connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
-    connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();
@@ -199,7 +171,7 @@ void TfmMain::FormCreate(const QStringList& arguments)
     // Every number is written and read with "." as decimal separator, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     FSettings.SetDefaultSettings();
-    FSessionChanged = false;
+    FCommands->SetSessionChanged(false);
     FPageName.clear();
     ShowStatusImage(0);
     CloseFile();
@@ -300,7 +272,7 @@ void TfmMain::SaveMainPlacement()
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-    AskSaveSession(SelectedSessionRow());
+    FCommands->AskSaveSession(SelectedSessionRow());
     event->accept();
 }
 

@@ -1,8 +1,9 @@
 // The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
 // the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
-// builds a session's tables and the sessions menu's commands are in mainwindow_sessions.cpp. The
-// features live in their own classes:
+// builds a session's tables is in mainwindow_sessions.cpp. The features live in their own classes:
 //   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
+//   sessioncommands.h  the sessions pop-up menu and its commands, the ".tlm" export of sessions and the
+//                      save question of a changed session
 //   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
 //   datacontrols.h     the enabling rules of "Graph Data", "Mix Data", "Export" and "Export all sessions"
 //   progressstrip.h    the progress display, shared with the splash window
@@ -28,15 +29,14 @@
 
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TPageCommands;
 class TSensorPages;
+class TSessionCommands;
 class TSessionsView;
 class TfmSplash;
 
@@ -83,9 +83,9 @@ public:
     const TAppSettings& Settings() const { return FSettings; }
     const TSessionList& Sessions() const { return FSessions; }
     const QString& FullFileName() const { return FFullFileName; }
-    bool SessionChanged() const { return FSessionChanged; }
+    bool SessionChanged() const;
     // Set when rows of the selected session were deleted.
-    void SetSessionChanged(bool changed) { FSessionChanged = changed; }
+    void SetSessionChanged(bool changed);
     // The row of the sessions list that is selected; -1 when none. Row i stands for session i.
     int SelectedSessionRow() const;
     int StatusImageIndex() const { return FStatusImageIndex; }
@@ -125,11 +125,6 @@ private:
     void LoadMainPlacement();
     void SaveMainPlacement();
 
-    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
-    void pmSessionsPopup();
-    void miSessionsChangePolesandRatioClick();
-    void miSessionsDeleteSessionClick();
-    void miSessionsExportClick();
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
 
@@ -143,12 +138,6 @@ private:
     // Builds and shows the selected session's tables (the second half of the selection handler).
     void ShowSession(int row);
     void SaveModelFields(int row);
-    void AskSaveSession(int row);
-
-    // Exports a session (row) or, from the Export button (row -1), the selected one or all of them as a
-    // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
-    // Answers whether a file was written.
-    bool ExportData(int row, bool single = false);
 
     void ShowStatusImage(int index);
 
@@ -165,7 +154,6 @@ private:
     QString FPageName;
     QString FFullFileName;
     bool FOpeningFile = false;
-    bool FSessionChanged = false;
     int FStatusImageIndex = 0;
     int FPlacedState = 0;
 
@@ -181,6 +169,7 @@ private:
 
     // Made after the parts they use, so they go first.
     std::unique_ptr<TDataControlsBinding> FDataControls;
+    std::unique_ptr<TSessionCommands> FCommands;
 
     QPushButton* btOpen;
     QLabel* laFile;
@@ -192,8 +181,4 @@ private:
     QLabel* Image;
     TSessionsView* lvSessions;
     QTabWidget* PageControl;
-    QMenu* pmSessions;
-    QAction* miSessionsChangePolesandRatio;
-    QAction* miSessionsDeleteSession;
-    QAction* miSessionsExport;
 };

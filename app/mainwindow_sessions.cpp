@@ -1,16 +1,13 @@
 // The main window's sessions: the grouped list, the selection handler that builds and shows a session's
-// tables, the sessions pop-up commands and the export.
+// tables, and the window's entries into the session commands (sessioncommands.h).
 #include "app/mainwindow.h"
 
-#include "app/changepolesandratio.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
+#include "app/sessioncommands.h"
 #include "app/sessionsview.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 
 #include <new>
 
@@ -82,7 +79,7 @@ void TfmMain::ClearAltZeros()
 void TfmMain::lvSessionsSelectItem(int row, bool selected)
 {
     if (row >= 0 && !selected) {
-        AskSaveSession(row);
+        FCommands->AskSaveSession(row);
         FPages->SaveAllColumnWidths(false);
         SaveModelFields(row);
     }
@@ -162,91 +159,19 @@ void TfmMain::SaveModelFields(int row)
         FFieldSettings->SaveModelFields(FSessions[static_cast<size_t>(row)]->ModelName(), FSettings.NoStore);
 }
 
-void TfmMain::AskSaveSession(int row)
+// --- The session commands ------------------------------------------------------------------------
+
+bool TfmMain::SessionChanged() const
 {
-    if (row < 0 || !FSessionChanged)
-        return;
-    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
-        ExportData(row, true);
-    // The question is asked once per change: a cancelled save drops the change as No does, so leaving
-    // the next session neither asks again nor writes that other session.
-    FSessionChanged = false;
+    return FCommands->SessionChanged();
 }
 
-// --- Sessions pop-up menu ------------------------------------------------------------------------
-
-void TfmMain::pmSessionsPopup()
+void TfmMain::SetSessionChanged(bool changed)
 {
-    const bool selected = SelectedSessionRow() >= 0;
-    miSessionsChangePolesandRatio->setEnabled(lvSessions->SessionCount() > 0);
-    miSessionsDeleteSession->setEnabled(selected);
-    miSessionsExport->setEnabled(selected);
-}
-
-void TfmMain::miSessionsChangePolesandRatioClick()
-{
-    if (FSessions.empty())
-        return;
-    const int selected = SelectedSessionRow();
-    TTelemetrySession& source = *FSessions[static_cast<size_t>(selected >= 0 ? selected : 0)];
-    TfmChangePolesAndRatio dialog(FMessages, this);
-    dialog.SetSelectedEnabled(selected >= 0);
-    dialog.SetValues({source.Poles(), source.RatioRaw(), source.PolesESC(), source.RatioESCRaw()});
-    const int result = dialog.exec();
-    if (result != TfmChangePolesAndRatio::mrOk && result != TfmChangePolesAndRatio::mrAll)
-        return;
-    const TPolesAndRatioCheck check = CheckPolesAndRatio(dialog.Texts());
-    if (check.Error)
-        return;  // the dialog closes only with valid texts
-    const TPolesAndRatio& v = check.Values;
-    auto apply = [&v](TTelemetrySession& s) {
-        s.SetEscPolesAndRatio(v.EscPoles, v.EscRatioRaw);
-        s.SetPolesAndRatio(v.StdPoles, v.StdRatioRaw);
-        s.UpdateSensors();
-    };
-    if (result == TfmChangePolesAndRatio::mrAll) {
-        for (auto& s : FSessions)
-            apply(*s);
-    } else {
-        apply(source);
-    }
-    ReloadSessionsList();
-}
-
-void TfmMain::miSessionsDeleteSessionClick()
-{
-    const int row = SelectedSessionRow();
-    if (row < 0)
-        return;
-    if (!FMessages.Question(QStringLiteral("Delete session #%1?").arg(row + 1)))
-        return;
-    // The change of the deleted session can no longer be saved.
-    FSessionChanged = false;
-    ClearAltZeros();
-    FSessions.erase(FSessions.begin() + row);
-    ReloadSessionsList();
-}
-
-void TfmMain::miSessionsExportClick()
-{
-    const int row = SelectedSessionRow();
-    if (row >= 0)
-        ExportData(row);
+    FCommands->SetSessionChanged(changed);
 }
 
 void TfmMain::btExportClick()
 {
-    ExportData(-1);
-}
-
-// --- Export --------------------------------------------------------------------------------------
-
-bool TfmMain::ExportData(int row, bool single)
-{
-    const TSessionExport::TWhat what{row < 0 ? SelectedSessionRow() : row, !single && cbExportAll->isChecked()};
-    if (!FExport->ExportData(FSessions, what, DialogFolder()))
-        return false;
-    // The change is in the file written.
-    FSessionChanged = false;
-    return true;
+    FCommands->ExportData(-1);
 }
