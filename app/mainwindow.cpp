@@ -4,6 +4,7 @@
 #include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
+#include "app/sessionbuild.h"
 #include "app/sessioncommands.h"
 #include "app/sessionsview.h"
 #include "app/splash.h"
@@ -70,6 +71,10 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
         FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
         [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});
+    FBuild = std::make_unique<TSessionBuild>(TSessionBuild::TParts{
+        FSessions, *lvSessions, *FPages, *FBuilders, *FFieldSettings, FSettings, FModelSettings, FStore, FMessages,
+        *FProgress, *FDataControls, [this](int index) { ShowStatusImage(index); },
+        [this](int row) { FCommands->AskSaveSession(row); }});
     FormCreate(arguments);
 }
 
@@ -157,7 +162,6 @@ void TfmMain::BuildLayout()
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
-    connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();
@@ -172,7 +176,6 @@ void TfmMain::FormCreate(const QStringList& arguments)
     std::setlocale(LC_NUMERIC, "C");
     FSettings.SetDefaultSettings();
     FCommands->SetSessionChanged(false);
-    FPageName.clear();
     ShowStatusImage(0);
     CloseFile();
 

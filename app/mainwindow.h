@@ -1,7 +1,9 @@
-// The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
-// the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
-// builds a session's tables is in mainwindow_sessions.cpp. The features live in their own classes:
+// The main window: its widgets and their wiring. It owns the sessions of the open log, the tables of the
+// selected session and the feature objects below, and joins them. Opening and closing files is in
+// mainwindow_files.cpp; the sessions list's filling and clearing in mainwindow_sessions.cpp. The features
+// live in their own classes:
 //   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
+//   sessionbuild.h     the selection handler: leaving a session, building and showing the selected one
 //   sessioncommands.h  the sessions pop-up menu and its commands, the ".tlm" export of sessions and the
 //                      save question of a changed session
 //   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
@@ -36,6 +38,7 @@ class QPushButton;
 class QTabWidget;
 class TPageCommands;
 class TSensorPages;
+class TSessionBuild;
 class TSessionCommands;
 class TSessionsView;
 class TfmSplash;
@@ -133,11 +136,6 @@ private:
     void ReloadSessionsList();
     void ClearAltZeros();
     const TTelemetrySession* SelectedSession() const;
-    // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
-    void lvSessionsSelectItem(int row, bool selected);
-    // Builds and shows the selected session's tables (the second half of the selection handler).
-    void ShowSession(int row);
-    void SaveModelFields(int row);
 
     void ShowStatusImage(int index);
 
@@ -151,7 +149,6 @@ private:
     TAppSettings FSettings;
     TModelSettings FModelSettings;  // the selected session's model
     TSessionList FSessions;
-    QString FPageName;
     QString FFullFileName;
     bool FOpeningFile = false;
     int FStatusImageIndex = 0;
@@ -170,6 +167,7 @@ private:
     // Made after the parts they use, so they go first.
     std::unique_ptr<TDataControlsBinding> FDataControls;
     std::unique_ptr<TSessionCommands> FCommands;
+    std::unique_ptr<TSessionBuild> FBuild;
 
     QPushButton* btOpen;
     QLabel* laFile;

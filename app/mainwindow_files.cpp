@@ -5,6 +5,7 @@
 #include "app/progressdialog.h"
 #include "app/selectparser.h"
 #include "app/sensorpages.h"
+#include "app/sessionbuild.h"
 #include "app/sessioncommands.h"
 #include "app/splash.h"
 
@@ -77,7 +78,7 @@ void TfmMain::CloseFile()
 {
     const int row = SelectedSessionRow();
     if (row >= 0)
-        SaveModelFields(row);
+        FBuild->SaveModelFields(row);
     FSessions.clear();
     ClearSessionsList();
     ClearAltZeros();
