@@ -1,6 +1,16 @@
 // The enabling rules of the main window's data controls: "Graph Data", "Mix Data", "Export" and
-// "Export all sessions". The window reads the controls' states, applies a rule and writes them back.
+// "Export all sessions". TDataControlsBinding reads the controls' states, applies a rule and writes
+// them back.
 #pragma once
+
+#include "core/session.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QPushButton;
+class TSensorPages;
+class TSessionsView;
 
 struct TDataControls {
     bool GraphEnabled = false;
@@ -34,3 +44,40 @@ void CombineClicked(TDataControls& c, const TDataContext& x);
 void ExportAllClicked(TDataControls& c, const TDataContext& x);
 // A row of the sessions list came or went; an empty list has nothing to export.
 void SessionsListChanged(TDataControls& c, const TDataContext& x);
+
+// The four controls of the window with their rules: the rules run on the states read from the widgets
+// and the context of the sessions list and the pages, and the result is written back. The clicks of
+// the two boxes run their rules here.
+class TDataControlsBinding final : public QObject {
+    Q_OBJECT
+public:
+    struct TControls {
+        QPushButton* btGraphData;
+        QCheckBox* cbCombine;
+        QCheckBox* cbExportAll;
+        QPushButton* btExport;
+    };
+    TDataControlsBinding(const TControls& controls, const TSessionsView& list, const TSessionList& sessions,
+                         const TSensorPages& pages, QObject* parent = nullptr);
+
+    void EnableDataControls(bool enabled);
+    void UpdateGraphButton();
+    void UpdateMixCheckBox();
+    // A row of the sessions list came or went.
+    void lvSessionsChange();
+    // Whether "Export all sessions" is checked.
+    bool ExportAllChecked() const;
+
+private:
+    void cbCombineClick();
+    void cbExportAllClick();
+
+    TDataControls ReadDataControls() const;
+    TDataContext DataContext() const;
+    void WriteDataControls(const TDataControls& c);
+
+    TControls FControls;
+    const TSessionsView& FList;
+    const TSessionList& FSessions;
+    const TSensorPages& FPages;
+};

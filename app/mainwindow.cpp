@@ -4,18 +4,18 @@
 #include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
+#include "app/sessionbuild.h"
+#include "app/sessioncommands.h"
 #include "app/sessionsview.h"
 #include "app/splash.h"
 #include "app/statusimages.h"
 #include "app/unhandlederror.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +68,13 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
     FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
+    FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
+        FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
+        [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});
+    FBuild = std::make_unique<TSessionBuild>(TSessionBuild::TParts{
+        FSessions, *lvSessions, *FPages, *FBuilders, *FFieldSettings, FSettings, FModelSettings, FStore, FMessages,
+        *FProgress, *FDataControls, [this](int index) { ShowStatusImage(index); },
+        [this](int row) { FCommands->AskSaveSession(row); }});
     FormCreate(arguments);
 }
 
@@ -111,28 +118,13 @@ void TfmMain::BuildLayout()
     lvSessions = Named(new TSessionsView(central), "lvSessions");
     lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
 
-    pmSessions = Named(new QMenu(lvSessions), "pmSessions");
-    auto sessionsItem = [this](const char* name, const char* caption, const char* hint, QKeySequence key) {
-        QAction* a = Named(new QAction(QString::fromLatin1(caption), lvSessions), name);
-        a->setToolTip(QString::fromLatin1(hint));
-        a->setStatusTip(QString::fromLatin1(hint));
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        pmSessions->addAction(a);
-        lvSessions->addAction(a);
-        return a;
-    };
-    miSessionsChangePolesandRatio =
-        sessionsItem("miSessionsChangePolesandRatio", "Change Poles and Ratio", "Change poles and ratio", {});
-    miSessionsDeleteSession =
-        sessionsItem("miSessionsDeleteSession", "Delete session", "Delete selected session", QKeySequence::Delete);
-    miSessionsExport = sessionsItem("miSessionsExport", "Export", "Export selected session", QKeySequence(Qt::CTRL | Qt::Key_S));
-    lvSessions->setContextMenuPolicy(Qt::CustomContextMenu);
-
     PageControl = Named(new QTabWidget(central), "PageControl");
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
                               [this] { return SelectedSession(); }, this);
     FPageCommands = new TPageCommands(*FPages, PageControl, this);
+    FDataControls = std::make_unique<TDataControlsBinding>(
+        TDataControlsBinding::TControls{btGraphData, cbCombine, cbExportAll, btExport}, *lvSessions, FSessions,
+        *FPages);
 
     auto* file = new QVBoxLayout;
     auto* fileLine = new QHBoxLayout;
@@ -170,24 +162,9 @@ void TfmMain::BuildLayout()
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
-    connect(cbCombine, &QCheckBox::clicked, this, &TfmMain::cbCombineClick);
-    connect(cbExportAll, &QCheckBox::clicked, this, &TfmMain::cbExportAllClick);
-    connect(lvSessions, &TSessionsView::SelectItem, this, &TfmMain::lvSessionsSelectItem);
-    connect(lvSessions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        pmSessionsPopup();
-        pmSessions->popup(lvSessions->viewport()->mapToGlobal(at));
-    });
-    // The enabled states hold while the menu is up; a shortcut checks its command's condition itself.
-    connect(pmSessions, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : pmSessions->actions())
-            a->setEnabled(true);
-    });
-    connect(miSessionsChangePolesandRatio, &QAction::triggered, this, &TfmMain::miSessionsChangePolesandRatioClick);
-    connect(miSessionsDeleteSession, &QAction::triggered, this, &TfmMain::miSessionsDeleteSessionClick);
-    connect(miSessionsExport, &QAction::triggered, this, &TfmMain::miSessionsExportClick);
     auto pagesChanged = [this] {
-        UpdateGraphButton();
-        UpdateMixCheckBox();
+        FDataControls->UpdateGraphButton();
+        FDataControls->UpdateMixCheckBox();
     };
     connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
     connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);
@@ -198,8 +175,7 @@ void TfmMain::FormCreate(const QStringList& arguments)
     // Every number is written and read with "." as decimal separator, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     FSettings.SetDefaultSettings();
-    FSessionChanged = false;
-    FPageName.clear();
+    FCommands->SetSessionChanged(false);
     ShowStatusImage(0);
     CloseFile();
 
@@ -299,7 +275,7 @@ void TfmMain::SaveMainPlacement()
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-    AskSaveSession(SelectedSessionRow());
+    FCommands->AskSaveSession(SelectedSessionRow());
     event->accept();
 }
 

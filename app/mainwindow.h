@@ -1,9 +1,13 @@
-// The main window: its widgets and their wiring. It owns the sessions of the open log and the tables of
-// the selected session. Opening and closing files is in mainwindow_files.cpp; the selection handler that
-// builds a session's tables, the sessions menu's commands and the data controls' rules are in
-// mainwindow_sessions.cpp. The features live in their own classes:
+// The main window: its widgets and their wiring. It owns the sessions of the open log, the tables of the
+// selected session and the feature objects below, and joins them. Opening and closing files is in
+// mainwindow_files.cpp; the sessions list's filling and clearing in mainwindow_sessions.cpp. The features
+// live in their own classes:
 //   sessionsview.h     the sessions list (rows, index mapping, selection, row texts, column widths)
+//   sessionbuild.h     the selection handler: leaving a session, building and showing the selected one
+//   sessioncommands.h  the sessions pop-up menu and its commands, the ".tlm" export of sessions and the
+//                      save question of a changed session
 //   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
+//   datacontrols.h     the enabling rules of "Graph Data", "Mix Data", "Export" and "Export all sessions"
 //   progressstrip.h    the progress display, shared with the splash window
 //   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
@@ -27,15 +31,15 @@
 
 #include <memory>
 
-class QAction;
 class QCheckBox;
 class QLabel;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class TPageCommands;
 class TSensorPages;
+class TSessionBuild;
+class TSessionCommands;
 class TSessionsView;
 class TfmSplash;
 
@@ -82,9 +86,9 @@ public:
     const TAppSettings& Settings() const { return FSettings; }
     const TSessionList& Sessions() const { return FSessions; }
     const QString& FullFileName() const { return FFullFileName; }
-    bool SessionChanged() const { return FSessionChanged; }
+    bool SessionChanged() const;
     // Set when rows of the selected session were deleted.
-    void SetSessionChanged(bool changed) { FSessionChanged = changed; }
+    void SetSessionChanged(bool changed);
     // The row of the sessions list that is selected; -1 when none. Row i stands for session i.
     int SelectedSessionRow() const;
     int StatusImageIndex() const { return FStatusImageIndex; }
@@ -124,11 +128,6 @@ private:
     void LoadMainPlacement();
     void SaveMainPlacement();
 
-    // The sessions pop-up menu: its enabled states, set when it pops up, and its commands.
-    void pmSessionsPopup();
-    void miSessionsChangePolesandRatioClick();
-    void miSessionsDeleteSessionClick();
-    void miSessionsExportClick();
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
 
@@ -137,28 +136,6 @@ private:
     void ReloadSessionsList();
     void ClearAltZeros();
     const TTelemetrySession* SelectedSession() const;
-    // The selection handler, the one road of every build: leaving row (selected false) or selecting it.
-    void lvSessionsSelectItem(int row, bool selected);
-    // Builds and shows the selected session's tables (the second half of the selection handler).
-    void ShowSession(int row);
-    void SaveModelFields(int row);
-    void AskSaveSession(int row);
-
-    // Exports a session (row) or, from the Export button (row -1), the selected one or all of them as a
-    // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
-    // Answers whether a file was written.
-    bool ExportData(int row, bool single = false);
-
-    // Data controls and their enabling rules.
-    TDataControls ReadDataControls() const;
-    TDataContext DataContext() const;
-    void WriteDataControls(const TDataControls& c);
-    void EnableDataControls(bool enabled);
-    void UpdateGraphButton();
-    void UpdateMixCheckBox();
-    void cbCombineClick();
-    void cbExportAllClick();
-    void lvSessionsChange();
 
     void ShowStatusImage(int index);
 
@@ -172,10 +149,8 @@ private:
     TAppSettings FSettings;
     TModelSettings FModelSettings;  // the selected session's model
     TSessionList FSessions;
-    QString FPageName;
     QString FFullFileName;
     bool FOpeningFile = false;
-    bool FSessionChanged = false;
     int FStatusImageIndex = 0;
     int FPlacedState = 0;
 
@@ -189,6 +164,11 @@ private:
     TPageCommands* FPageCommands = nullptr;
     TClockFormat FClockFormat;
 
+    // Made after the parts they use, so they go first.
+    std::unique_ptr<TDataControlsBinding> FDataControls;
+    std::unique_ptr<TSessionCommands> FCommands;
+    std::unique_ptr<TSessionBuild> FBuild;
+
     QPushButton* btOpen;
     QLabel* laFile;
     QLabel* laFileName;
@@ -199,8 +179,4 @@ private:
     QLabel* Image;
     TSessionsView* lvSessions;
     QTabWidget* PageControl;
-    QMenu* pmSessions;
-    QAction* miSessionsChangePolesandRatio;
-    QAction* miSessionsDeleteSession;
-    QAction* miSessionsExport;
 };

@@ -5,6 +5,8 @@
 #include "app/progressdialog.h"
 #include "app/selectparser.h"
 #include "app/sensorpages.h"
+#include "app/sessionbuild.h"
+#include "app/sessioncommands.h"
 #include "app/splash.h"
 
 #include <QCheckBox>
@@ -19,7 +21,7 @@
 
 void TfmMain::btOpenClick()
 {
-    AskSaveSession(SelectedSessionRow());
+    FCommands->AskSaveSession(SelectedSessionRow());
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Open Velmoran Telemetry File");
     options.Filter = QStringLiteral("Velmoran Telemetry Files (*.tlm)");
@@ -76,18 +78,18 @@ void TfmMain::CloseFile()
 {
     const int row = SelectedSessionRow();
     if (row >= 0)
-        SaveModelFields(row);
+        FBuild->SaveModelFields(row);
     FSessions.clear();
     ClearSessionsList();
     ClearAltZeros();
     laFileName->clear();
     FFullFileName.clear();
-    EnableDataControls(false);
+    FDataControls->EnableDataControls(false);
     ShowStatusImage(0);
     FPages->ClearPages();
     // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close
     // a file that the user starts has asked the save question before.
-    FSessionChanged = false;
+    FCommands->SetSessionChanged(false);
 }
 
 QString TfmMain::DialogFolder() const
@@ -103,7 +105,7 @@ void TfmMain::DropFiles(const QStringList& fileNames)
         FMessages.Warning(QStringLiteral("Too many files."));
         return;
     }
-    AskSaveSession(SelectedSessionRow());
+    FCommands->AskSaveSession(SelectedSessionRow());
     OpenFile(fileNames.constFirst());
 }
 

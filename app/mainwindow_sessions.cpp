@@ -1,17 +1,13 @@
-// The main window's sessions: the grouped list, the selection handler that builds and shows a session's
-// tables, the sessions pop-up commands, the export and the enabling rules of the data controls.
+// The main window's sessions: filling and clearing the grouped list, and the window's entries into the
+// selection handler (sessionbuild.h) and the session commands (sessioncommands.h).
 #include "app/mainwindow.h"
 
-#include "app/changepolesandratio.h"
-#include "app/pagedefs.h"
 #include "app/sensorpages.h"
+#include "app/sessionbuild.h"
+#include "app/sessioncommands.h"
 #include "app/sessionsview.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
-#include <QPushButton>
 
 #include <new>
 
@@ -19,8 +15,7 @@
 
 int TfmMain::SelectedSessionRow() const
 {
-    const int row = lvSessions->SelectedSession();
-    return row < static_cast<int>(FSessions.size()) ? row : -1;
+    return ::SelectedSessionRow(*lvSessions, FSessions);
 }
 
 const TTelemetrySession* TfmMain::SelectedSession() const
@@ -31,7 +26,7 @@ const TTelemetrySession* TfmMain::SelectedSession() const
 
 void TfmMain::FillSessionsList()
 {
-    EnableDataControls(false);
+    FDataControls->EnableDataControls(false);
     lvSessions->FitColumns(FSettings.TimeZoneIndex, FClockFormat);
     if (FSessions.empty()) {
         FMessages.Information(QStringLiteral("No sessions were found."));
@@ -50,7 +45,7 @@ void TfmMain::FillSessionsList()
         FMessages.Error(QStringLiteral("There is not enough memory to list the sessions of \"%1\".").arg(name));
         return;
     }
-    lvSessionsChange();
+    FDataControls->lvSessionsChange();
 }
 
 void TfmMain::UpdateSessionDurations()
@@ -62,7 +57,7 @@ void TfmMain::ClearSessionsList()
 {
     // Removing the rows is no leaving of a session: the selection handler does not run.
     lvSessions->Clear();
-    lvSessionsChange();
+    FDataControls->lvSessionsChange();
 }
 
 void TfmMain::ReloadSessionsList()
@@ -79,242 +74,24 @@ void TfmMain::ClearAltZeros()
     FBuilders->Context().AltZero.AltZeros.clear();
 }
 
-// --- Selecting a session -------------------------------------------------------------------------
-
-void TfmMain::lvSessionsSelectItem(int row, bool selected)
-{
-    if (row >= 0 && !selected) {
-        AskSaveSession(row);
-        FPages->SaveAllColumnWidths(false);
-        SaveModelFields(row);
-    }
-    if (!selected)
-        FPageName = FPages->ActivePageName();
-    FPages->ClearPages();
-    EnableDataControls(false);
-    ShowStatusImage(1);
-    if (!selected || row < 0 || row >= static_cast<int>(FSessions.size()))
-        return;
-    try {
-        ShowSession(row);
-    } catch (const std::bad_alloc&) {
-        // The tables go, so that the message and the window have memory again; the session was not
-        // shown, so no row stays selected (and there is nothing to leave).
-        FProgress->HideProgress();
-        lvSessions->DropSelection();
-        FPages->ClearPages();
-        EnableDataControls(false);
-        ShowStatusImage(1);
-        FMessages.Error(QStringLiteral("There is not enough memory to show session #%1.").arg(row + 1));
-    }
-}
-
-void TfmMain::ShowSession(int row)
-{
-    TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-    FModelSettings.LoadWarnings(FStore, session.ModelName());
-    FModelSettings.LoadTimeGap(FStore, session.ModelName());
-    ShowStatusImage(2 + session.ModelType());
-    // Rows deleted from the tables come back with the build.
-    session.ClearDeletedRows();
-    TBuildContext& context = FBuilders->Context();
-    context.Settings = BuildSettings(FSettings, FModelSettings);
-    // The receiver's link-quality counters start from zero on every build.
-    context.CurrentWarnings = {};
-    const TFillResult flags = FBuilders->FillSessionTables(session);
-    FPages->ShowTableRows();
-    // The "Batt Info" buttons stay disabled until the battery information dialog is there.
-
-    const std::vector<int> batteries =
-        FFieldSettings->LoadModelFields(session, flags, FSettings.NoStore, FSettings.TempUnits, FSettings.LengthUnits);
-    for (int b : batteries)
-        FPages->RebuildColumns(b == 0 ? SmartBatt1Page : SmartBatt2Page, false);
-    if (FPages->RefreshTabs(context.GapPages, &session, flags) > 0)
-        EnableDataControls(true);
-    FPages->LoadPagesVisibility(session);
-
-    if (!FPageName.isEmpty()) {
-        const int page = FPages->FindPage(FPageName);
-        if (page >= 0) {
-            FPages->SetActivePage(page);
-            FPageName.clear();
-        }
-    }
-
-    if (const std::optional<QString> warning = LinkQualityWarning(FModelSettings.Warnings, context.CurrentWarnings))
-        FMessages.Warning(*warning);
-    UpdateGraphButton();
-    UpdateMixCheckBox();
-}
-
 void TfmMain::RefreshSession()
 {
-    const int row = SelectedSessionRow();
-    if (row < 0) {
-        FPages->ClearPages();
-        return;
-    }
-    lvSessionsSelectItem(row, false);
-    lvSessionsSelectItem(row, true);
+    FBuild->RefreshSession();
 }
 
-void TfmMain::SaveModelFields(int row)
+// --- The session commands ------------------------------------------------------------------------
+
+bool TfmMain::SessionChanged() const
 {
-    if (row >= 0 && row < static_cast<int>(FSessions.size()))
-        FFieldSettings->SaveModelFields(FSessions[static_cast<size_t>(row)]->ModelName(), FSettings.NoStore);
+    return FCommands->SessionChanged();
 }
 
-void TfmMain::AskSaveSession(int row)
+void TfmMain::SetSessionChanged(bool changed)
 {
-    if (row < 0 || !FSessionChanged)
-        return;
-    if (FMessages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
-        ExportData(row, true);
-    // The question is asked once per change: a cancelled save drops the change as No does, so leaving
-    // the next session neither asks again nor writes that other session.
-    FSessionChanged = false;
-}
-
-// --- Sessions pop-up menu ------------------------------------------------------------------------
-
-void TfmMain::pmSessionsPopup()
-{
-    const bool selected = SelectedSessionRow() >= 0;
-    miSessionsChangePolesandRatio->setEnabled(lvSessions->SessionCount() > 0);
-    miSessionsDeleteSession->setEnabled(selected);
-    miSessionsExport->setEnabled(selected);
-}
-
-void TfmMain::miSessionsChangePolesandRatioClick()
-{
-    if (FSessions.empty())
-        return;
-    const int selected = SelectedSessionRow();
-    TTelemetrySession& source = *FSessions[static_cast<size_t>(selected >= 0 ? selected : 0)];
-    TfmChangePolesAndRatio dialog(FMessages, this);
-    dialog.SetSelectedEnabled(selected >= 0);
-    dialog.SetValues({source.Poles(), source.RatioRaw(), source.PolesESC(), source.RatioESCRaw()});
-    const int result = dialog.exec();
-    if (result != TfmChangePolesAndRatio::mrOk && result != TfmChangePolesAndRatio::mrAll)
-        return;
-    const TPolesAndRatioCheck check = CheckPolesAndRatio(dialog.Texts());
-    if (check.Error)
-        return;  // the dialog closes only with valid texts
-    const TPolesAndRatio& v = check.Values;
-    auto apply = [&v](TTelemetrySession& s) {
-        s.SetEscPolesAndRatio(v.EscPoles, v.EscRatioRaw);
-        s.SetPolesAndRatio(v.StdPoles, v.StdRatioRaw);
-        s.UpdateSensors();
-    };
-    if (result == TfmChangePolesAndRatio::mrAll) {
-        for (auto& s : FSessions)
-            apply(*s);
-    } else {
-        apply(source);
-    }
-    ReloadSessionsList();
-}
-
-void TfmMain::miSessionsDeleteSessionClick()
-{
-    const int row = SelectedSessionRow();
-    if (row < 0)
-        return;
-    if (!FMessages.Question(QStringLiteral("Delete session #%1?").arg(row + 1)))
-        return;
-    // The change of the deleted session can no longer be saved.
-    FSessionChanged = false;
-    ClearAltZeros();
-    FSessions.erase(FSessions.begin() + row);
-    ReloadSessionsList();
-}
-
-void TfmMain::miSessionsExportClick()
-{
-    const int row = SelectedSessionRow();
-    if (row >= 0)
-        ExportData(row);
+    FCommands->SetSessionChanged(changed);
 }
 
 void TfmMain::btExportClick()
 {
-    ExportData(-1);
-}
-
-// --- Export --------------------------------------------------------------------------------------
-
-bool TfmMain::ExportData(int row, bool single)
-{
-    const TSessionExport::TWhat what{row < 0 ? SelectedSessionRow() : row, !single && cbExportAll->isChecked()};
-    if (!FExport->ExportData(FSessions, what, DialogFolder()))
-        return false;
-    // The change is in the file written.
-    FSessionChanged = false;
-    return true;
-}
-
-// --- Data controls -------------------------------------------------------------------------------
-
-TDataControls TfmMain::ReadDataControls() const
-{
-    return {btGraphData->isEnabled(), cbCombine->isEnabled(),   cbCombine->isChecked(),
-            cbExportAll->isEnabled(), cbExportAll->isChecked(), btExport->isEnabled()};
-}
-
-TDataContext TfmMain::DataContext() const
-{
-    return {lvSessions->SessionCount() > 0, SelectedSessionRow() >= 0, FPages->VisibleTabCount(),
-            FPages->ActivePage() == TextGenPage};
-}
-
-void TfmMain::WriteDataControls(const TDataControls& c)
-{
-    btGraphData->setEnabled(c.GraphEnabled);
-    cbCombine->setEnabled(c.CombineEnabled);
-    cbCombine->setChecked(c.CombineChecked);
-    cbExportAll->setEnabled(c.ExportAllEnabled);
-    cbExportAll->setChecked(c.ExportAllChecked);
-    btExport->setEnabled(c.ExportEnabled);
-}
-
-void TfmMain::EnableDataControls(bool enabled)
-{
-    TDataControls c = ReadDataControls();
-    ::EnableDataControls(c, enabled, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::UpdateGraphButton()
-{
-    TDataControls c = ReadDataControls();
-    ::UpdateGraphButton(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::UpdateMixCheckBox()
-{
-    TDataControls c = ReadDataControls();
-    ::UpdateMixCheckBox(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::cbCombineClick()
-{
-    TDataControls c = ReadDataControls();
-    CombineClicked(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::cbExportAllClick()
-{
-    TDataControls c = ReadDataControls();
-    ExportAllClicked(c, DataContext());
-    WriteDataControls(c);
-}
-
-void TfmMain::lvSessionsChange()
-{
-    TDataControls c = ReadDataControls();
-    SessionsListChanged(c, DataContext());
-    WriteDataControls(c);
+    FCommands->ExportData(-1);
 }

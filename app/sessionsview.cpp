@@ -182,3 +182,9 @@ void TSessionsView::paintEvent(QPaintEvent* event)
     }
     QTreeView::paintEvent(event);
 }
+
+int SelectedSessionRow(const TSessionsView& list, const TSessionList& sessions)
+{
+    const int row = list.SelectedSession();
+    return row < static_cast<int>(sessions.size()) ? row : -1;
+}

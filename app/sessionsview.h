@@ -71,3 +71,7 @@ private:
     bool FQuiet = false;         // the rows change: no selection signals
     std::vector<bool> FSpanned;  // per group row
 };
+
+// The selected row of the list as an index into the sessions it lists; -1 when no row is selected or
+// its session is no longer there.
+int SelectedSessionRow(const TSessionsView& list, const TSessionList& sessions);

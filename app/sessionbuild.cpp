@@ -1,0 +1,103 @@
+#include "app/sessionbuild.h"
+
+#include "app/columns.h"
+#include "app/datacontrols.h"
+#include "app/pagedefs.h"
+#include "app/sensorpages.h"
+#include "app/sessionslist.h"
+#include "app/sessionsview.h"
+#include "tables/tablebuilders.h"
+
+#include <new>
+#include <optional>
+#include <vector>
+
+TSessionBuild::TSessionBuild(const TParts& parts, QObject* parent)
+    : QObject(parent),
+      F(parts)
+{
+    connect(&F.List, &TSessionsView::SelectItem, this, &TSessionBuild::lvSessionsSelectItem);
+}
+
+void TSessionBuild::lvSessionsSelectItem(int row, bool selected)
+{
+    if (row >= 0 && !selected) {
+        F.AskSaveSession(row);
+        F.Pages.SaveAllColumnWidths(false);
+        SaveModelFields(row);
+    }
+    if (!selected)
+        FPageName = F.Pages.ActivePageName();
+    F.Pages.ClearPages();
+    F.DataControls.EnableDataControls(false);
+    F.ShowStatusImage(1);
+    if (!selected || row < 0 || row >= static_cast<int>(F.Sessions.size()))
+        return;
+    try {
+        ShowSession(row);
+    } catch (const std::bad_alloc&) {
+        // The tables go, so that the message and the window have memory again; the session was not
+        // shown, so no row stays selected (and there is nothing to leave).
+        F.Progress.HideProgress();
+        F.List.DropSelection();
+        F.Pages.ClearPages();
+        F.DataControls.EnableDataControls(false);
+        F.ShowStatusImage(1);
+        F.Messages.Error(QStringLiteral("There is not enough memory to show session #%1.").arg(row + 1));
+    }
+}
+
+void TSessionBuild::ShowSession(int row)
+{
+    TTelemetrySession& session = *F.Sessions[static_cast<size_t>(row)];
+    F.ModelSettings.LoadWarnings(F.Store, session.ModelName());
+    F.ModelSettings.LoadTimeGap(F.Store, session.ModelName());
+    F.ShowStatusImage(2 + session.ModelType());
+    // Rows deleted from the tables come back with the build.
+    session.ClearDeletedRows();
+    TBuildContext& context = F.Builders.Context();
+    context.Settings = BuildSettings(F.Settings, F.ModelSettings);
+    // The receiver's link-quality counters start from zero on every build.
+    context.CurrentWarnings = {};
+    const TFillResult flags = F.Builders.FillSessionTables(session);
+    F.Pages.ShowTableRows();
+    // The "Batt Info" buttons stay disabled until the battery information dialog is there.
+
+    const std::vector<int> batteries = F.FieldSettings.LoadModelFields(session, flags, F.Settings.NoStore,
+                                                                       F.Settings.TempUnits, F.Settings.LengthUnits);
+    for (int b : batteries)
+        F.Pages.RebuildColumns(b == 0 ? SmartBatt1Page : SmartBatt2Page, false);
+    if (F.Pages.RefreshTabs(context.GapPages, &session, flags) > 0)
+        F.DataControls.EnableDataControls(true);
+    F.Pages.LoadPagesVisibility(session);
+
+    if (!FPageName.isEmpty()) {
+        const int page = F.Pages.FindPage(FPageName);
+        if (page >= 0) {
+            F.Pages.SetActivePage(page);
+            FPageName.clear();
+        }
+    }
+
+    if (const std::optional<QString> warning = LinkQualityWarning(F.ModelSettings.Warnings, context.CurrentWarnings))
+        F.Messages.Warning(*warning);
+    F.DataControls.UpdateGraphButton();
+    F.DataControls.UpdateMixCheckBox();
+}
+
+void TSessionBuild::RefreshSession()
+{
+    const int row = SelectedSessionRow(F.List, F.Sessions);
+    if (row < 0) {
+        F.Pages.ClearPages();
+        return;
+    }
+    lvSessionsSelectItem(row, false);
+    lvSessionsSelectItem(row, true);
+}
+
+void TSessionBuild::SaveModelFields(int row)
+{
+    if (row >= 0 && row < static_cast<int>(F.Sessions.size()))
+        F.FieldSettings.SaveModelFields(F.Sessions[static_cast<size_t>(row)]->ModelName(), F.Settings.NoStore);
+}

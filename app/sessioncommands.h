@@ -1,0 +1,63 @@
+// The commands on the sessions of the open file. The sessions list's pop-up menu `pmSessions`
+// (Change Poles and Ratio, Delete session, Export) with its enabled states, set at every opening
+// (pmSessionsPopup), and its handlers under their miSessions...Click names; the ".tlm" export of a
+// session or of all of them (ExportData), used by the menu, the Export button and the save question; and
+// the flag of a changed session with its save question (AskSaveSession).
+#pragma once
+
+#include "app/services.h"
+#include "core/session.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TDataControlsBinding;
+class TSessionExport;
+class TSessionsView;
+
+class TSessionCommands final : public QObject {
+    Q_OBJECT
+public:
+    struct TParts {
+        TSessionList& Sessions;
+        TSessionsView& List;  // the menu pops up on it; its items' shortcuts work in it
+        TSessionExport& Export;
+        IMessageService& Messages;
+        const TDataControlsBinding& DataControls;  // "Export all sessions"
+        QWidget* DialogOwner;                      // the poles-and-ratio dialog's
+        std::function<QString()> DialogFolder;     // where the save dialog starts
+        std::function<void()> ClearAltZeros;
+        std::function<void()> ReloadSessionsList;  // after a session was deleted or changed
+    };
+    explicit TSessionCommands(const TParts& parts, QObject* parent = nullptr);
+
+    // Set when rows of the selected session were deleted; cleared by the save question and by a written
+    // ".tlm" file.
+    bool SessionChanged() const { return FSessionChanged; }
+    void SetSessionChanged(bool changed) { FSessionChanged = changed; }
+    // The save question for the row's session when it was changed (nothing for row -1).
+    void AskSaveSession(int row);
+    // Exports a session (row) or, from the Export button (row -1), the selected one or all of them as a
+    // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
+    // Answers whether a file was written.
+    bool ExportData(int row, bool single = false);
+
+private:
+    // The enabled states of the menu's items, set when it pops up.
+    void pmSessionsPopup();
+    void miSessionsChangePolesandRatioClick();
+    void miSessionsDeleteSessionClick();
+    void miSessionsExportClick();
+
+    TParts F;
+    bool FSessionChanged = false;
+    QMenu* pmSessions;
+    QAction* miSessionsChangePolesandRatio;
+    QAction* miSessionsDeleteSession;
+    QAction* miSessionsExport;
+};
