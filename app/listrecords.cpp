@@ -60,6 +60,22 @@ std::vector<int> RowsOfRanges(std::vector<std::pair<int, int>> ranges)
     return rows;
 }
 
+int RowCountOfRanges(std::vector<std::pair<int, int>> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    int count = 0;
+    int next = 0;  // the first row not counted yet, once a range was taken
+    bool any = false;
+    for (const auto& [top, bottom] : ranges) {
+        const int from = any ? std::max(top, next) : top;
+        if (bottom >= from)
+            count += bottom - from + 1;
+        next = any ? std::max(next, bottom + 1) : bottom + 1;
+        any = true;
+    }
+    return count;
+}
+
 std::vector<uint32_t> DeleteTableRows(TTable& table, std::span<const uint32_t> positions)
 {
     const uint32_t count = table.RecordCount();

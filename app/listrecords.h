@@ -24,6 +24,8 @@ QString CopiedRecordsText(std::span<const int> rows, int columns, const TCellTex
 
 // The rows a selection covers, from top to bottom, each once; `ranges` are (top, bottom) pairs.
 std::vector<int> RowsOfRanges(std::vector<std::pair<int, int>> ranges);
+// How many rows they cover, without listing them.
+int RowCountOfRanges(std::vector<std::pair<int, int>> ranges);
 
 // Deletes the records at these positions (in the table's current order) from the table, all at once,
 // and answers the Timestamps (time field, the first) of which the table holds no row any more: only

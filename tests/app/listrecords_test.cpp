@@ -200,6 +200,10 @@ TEST(CopyRecords, RowsOfASelection)
     EXPECT_EQ(RowsOfRanges({}), std::vector<int>{});
     EXPECT_EQ(RowsOfRanges({{5, 6}, {1, 2}}), (std::vector<int>{1, 2, 5, 6}));
     EXPECT_EQ(RowsOfRanges({{0, 3}, {2, 5}, {4, 4}}), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(RowsOfRanges({{0, 9}, {2, 3}, {12, 12}}), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}));
+    for (const auto& ranges : std::vector<std::vector<std::pair<int, int>>>{
+             {}, {{5, 6}, {1, 2}}, {{0, 3}, {2, 5}, {4, 4}}, {{0, 9}, {2, 3}, {12, 12}}, {{3, 3}}})
+        EXPECT_EQ(RowCountOfRanges(ranges), static_cast<int>(RowsOfRanges(ranges).size()));
 }
 
 // A table like the PowerBox table: Timestamp, then a value telling the rows apart.
