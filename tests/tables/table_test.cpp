@@ -362,8 +362,9 @@ TEST(Table, DeletePositionsRemovesExactlyThoseRecords)
         t->First();
         EXPECT_EQ(t->DeletePositions(c.Positions), c.Deleted);
         EXPECT_EQ(t->RecordCount(), c.Left.size());
-        if (!c.Left.empty())
+        if (!c.Left.empty()) {
             EXPECT_EQ(t->Fields(0).AsLongWord(), c.Current);
+        }
         EXPECT_EQ(TimestampsInOrder(*t), c.Left);
     }
 
