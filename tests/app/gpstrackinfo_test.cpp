@@ -72,8 +72,8 @@ TEST(GpsTrackInfo, ShowsTheSummaryAndClosesWithClose)
         {"laTrackTime", "Track duration", "Track summary", "0:01:00.00"},
         {"laLength", "Track length", "Track summary", "364.81 ft"},
     };
-    bool closed = false;
-    TModalAnswer answer(QStringLiteral("fmGpsTrackInfo"), [&](QWidget* w) {
+    bool closedByButton = false;
+    auto check = [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("GPS Track Information"));
         EXPECT_EQ(LabelText(w, QStringLiteral("laTitle")), QStringLiteral("GPS Track Summary Information"));
         auto* picture = w->findChild<QLabel*>(QStringLiteral("imPicture"));
@@ -95,12 +95,18 @@ TEST(GpsTrackInfo, ShowsTheSummaryAndClosesWithClose)
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->text(), QStringLiteral("Close"));
         EXPECT_TRUE(close->isDefault());
-        closed = true;
-        Click(w, "btClose");
+    };
+    TModalAnswer answer(QStringLiteral("fmGpsTrackInfo"), [&](QWidget* w) {
+        check(w);
+        if (auto* close = w->findChild<QPushButton*>(QStringLiteral("btClose"))) {
+            close->click();
+            closedByButton = !w->isVisible();
+        }
+        w->close();  // whatever failed above, the test goes on
     });
     ShowGpsTrackInfo(&owner, *gps, luImperial, messages);
     EXPECT_TRUE(answer.Seen());
-    EXPECT_TRUE(closed);
+    EXPECT_TRUE(closedByButton);
     EXPECT_EQ(answer.Parent(), &owner);
     EXPECT_TRUE(messages.Log.empty());
     EXPECT_EQ(gps->IndexFieldNames(), "Speed DESC");
