@@ -8,6 +8,8 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QTableView>
 
@@ -311,6 +313,27 @@ TEST_F(ColumnCommands, RenameDialog)
     }
     SessionsList(m).SelectSession(0);
     EXPECT_EQ(Stored(ModelFieldsKey("Pump", "vt16s16u"), "SignedField1_DisplayName"), "Signed Field 1");
+}
+
+// A name still being typed when "&OK" is chosen (its key Alt+O leaves the focus in the editor) counts.
+TEST_F(ColumnCommands, RenameStillBeingTyped)
+{
+    TfmMain& m = OpenWith(UserDefinedLog());
+    SessionsList(m).SelectSession(0);
+    const int page = m.Pages().FindPage(QStringLiteral("ts16s16u"));
+    TModalAnswer answer(QStringLiteral("fmRenameColumns"), [&](QWidget* dialog) {
+        auto* list = dialog->findChild<QTableView*>(QStringLiteral("veColumns"));
+        list->setCurrentIndex(list->model()->index(3, 1));
+        list->edit(list->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Flow"));
+        Click(dialog, "btOK");
+    });
+    Commands->ListViewMenuRenameItemClick(page);
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_EQ(Headers(page)[4], QStringLiteral("Flow"));
 }
 
 // Captions are display texts; the receiver's colour rules go by the field, so a renamed column keeps
