@@ -72,15 +72,3 @@ std::vector<TListMenuEntry> ListMenuEntries(const TListMenuState& state)
     menu.push_back(Item(RestoreColumnDefaults, "Restore colum defaults"));
     return menu;
 }
-
-std::vector<TColumnMenuItem> ColumnMenuItems(const TTable& table, bool skipAbsent)
-{
-    std::vector<TColumnMenuItem> items;
-    for (int i = 1; i < table.FieldCount(); ++i) {
-        const TField& f = table.Fields(i);
-        if (skipAbsent && !f.EditMask.empty())
-            continue;
-        items.push_back({i, QString::fromStdString(f.DisplayLabel()), f.Visible});
-    }
-    return items;
-}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "tables/buildsettings.h"
-#include "tables/table.h"
 
 #include <QString>
 
@@ -60,7 +59,3 @@ std::vector<TListMenuEntry> ListMenuEntries(const TListMenuState& state);
 // Whether the rename dialog is offered on a page: the user-defined pages and the radio input page.
 bool RenamePage(int page);
 
-// Menu mode's items of a table: every field after the time field, in field order, captioned with its
-// display label and checked when visible; with `skipAbsent` (the smart-battery tables) the fields
-// marked absent (a non-empty edit mask) are left out.
-std::vector<TColumnMenuItem> ColumnMenuItems(const TTable& table, bool skipAbsent);

@@ -125,7 +125,7 @@ void TfmMain::BuildLayout()
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
                               [this] { return SelectedSession(); }, this);
     FPageCommands = new TPageCommands(
-        TPageCommands::TParts{*FPages, PageControl, FMessages, *FClipboard, FSettings,
+        TPageCommands::TParts{*FPages, PageControl, FMessages, *FClipboard, FStore, FSettings,
                               [this]() -> TTelemetrySession* {
                                   const int row = SelectedSessionRow();
                                   return row >= 0 && row < static_cast<int>(FSessions.size())

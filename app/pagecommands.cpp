@@ -1,9 +1,11 @@
 #include "app/pagecommands.h"
 
+#include "app/gpstrackinfo.h"
 #include "app/listrecords.h"
 #include "app/pagedefs.h"
 #include "app/pagesmenu.h"
 #include "app/sensorpages.h"
+#include "core/altzero.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -29,7 +31,11 @@ std::vector<std::pair<int, int>> SelectionRanges(const QTableView& list)
 }  // namespace
 
 TPageCommands::TPageCommands(const TParts& parts, QObject* parent)
-    : QObject(parent), F(parts), pmPages(new QMenu(parts.PageControl)), pmListView(new QMenu(parts.PageControl))
+    : QObject(parent),
+      F(parts),
+      FColumns(parts.Pages, parts.Store, parts.Messages, parts.PageControl->window()),
+      pmPages(new QMenu(parts.PageControl)),
+      pmListView(new QMenu(parts.PageControl))
 {
     pmPages->setObjectName(QStringLiteral("pmPages"));
     F.PageControl->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -135,7 +141,8 @@ void TPageCommands::pmListViewPopup()
     state.HasSmartBattInfos = session && !session->SmartBatts().empty();
     state.UseMenuForColumns = F.Settings.UseMenuForColumns;
     if (state.UseMenuForColumns)
-        state.ColumnItems = ColumnMenuItems(*p.Table, page == SmartBatt1Page || page == SmartBatt2Page);
+        for (const TColumnChoice& c : ColumnChoices(*p.Table))
+            state.ColumnItems.push_back({c.Field, QString::fromStdString(c.Caption), c.Visible});
     for (const TListMenuEntry& entry : ListMenuEntries(state))
         AddListViewItem(entry);
 }
@@ -217,10 +224,36 @@ void TPageCommands::DeleteSelectedRecords()
 
 void TPageCommands::ListViewMenuSetAltZeroClick()
 {
+    const int page = ActivePage();
+    TTelemetrySession* session = F.SelectedSession();
+    if (!session || (page != AltPage && page != VarioPage && page != GPSPage))
+        return;
+    const std::vector<int> rows = SelectedRows(page);
+    if (rows.size() != 1)
+        return;
+    const TSensorPage& p = F.Pages.Page(page);
+    if (!p.Table->Active() || static_cast<uint32_t>(rows[0]) >= p.Table->RecordCount())
+        return;
+    const auto timestamp =
+        static_cast<uint32_t>(p.Table->Fields(0).ValueAt(p.Table->RowAt(static_cast<uint32_t>(rows[0]))).AsInt64());
+    switch (InsertAltZeroMark(*session, static_cast<TSensorId>(p.Table->Tag), timestamp).Outcome) {
+    case TAltZeroOutcome::Inserted:
+        // The mark changes the tables, not what the session would write: no save question for it.
+        F.RefreshSession();
+        break;
+    case TAltZeroOutcome::NoAltitude:
+        F.Messages.Warning(QString::fromLatin1(AltZeroNoAltitudeText));
+        break;
+    case TAltZeroOutcome::NoRecord:
+        break;
+    }
 }
 
 void TPageCommands::ListViewMenuGpsTrackInfoClick()
 {
+    if (F.SelectedSession())
+        ShowGpsTrackInfo(F.PageControl->window(), *F.Pages.Page(GPSPage).Table, F.Settings.LengthUnits,
+                         F.Messages);
 }
 
 // The battery information dialog comes with its own window.
@@ -233,18 +266,22 @@ void TPageCommands::ListViewMenuFileRawDataClick()
 {
 }
 
-void TPageCommands::ListViewMenuItemClick([[maybe_unused]] int field)
+void TPageCommands::ListViewMenuItemClick(int field)
 {
+    FColumns.ListViewMenuItemClick(ActivePage(), field);
 }
 
 void TPageCommands::ListViewChangeVisibleColumnsClick()
 {
+    FColumns.ListViewChangeVisibleColumnsClick(ActivePage());
 }
 
 void TPageCommands::ListViewMenuRenameItemClick()
 {
+    FColumns.ListViewMenuRenameItemClick(ActivePage());
 }
 
 void TPageCommands::ListViewMenuRestoreColumnDefaultsClick()
 {
+    FColumns.ListViewMenuRestoreColumnDefaultsClick(ActivePage());
 }

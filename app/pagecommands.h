@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "app/columncommands.h"
 #include "app/listmenu.h"
 #include "app/services.h"
 #include "core/session.h"
@@ -31,6 +32,7 @@ public:
         QTabWidget* PageControl;  // the pages menu pops up on it
         IMessageService& Messages;
         IClipboardService& Clipboard;
+        TSettingsStore& Store;  // the stored default captions of the rename dialog
         const TAppSettings& Settings;  // post-processing and the column menu mode
         std::function<TTelemetrySession*()> SelectedSession;
         std::function<void()> SetSessionChanged;  // rows of the selected session were deleted
@@ -75,6 +77,7 @@ private:
     int SelectedRowCount(int page) const;
 
     TParts F;
+    TColumnCommands FColumns;
     QMenu* pmPages;
     QMenu* pmListView;
 };

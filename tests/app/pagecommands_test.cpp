@@ -1,8 +1,10 @@
 // The sensor lists' pop-up menu in the main window: built for the active page when it opens (with the
 // list's widths stored first), copying rows to the clipboard from the menu and with Ctrl+C, and deleting
-// rows from the menu and with the Delete key.
+// rows from the menu and with the Delete key; the altitude-zero mark, the GPS track summary and the column
+// commands reached from the menu.
 #include "app/columns.h"
 #include "app/pagedefs.h"
+#include "core/altzero.h"
 #include "core/parser.h"
 #include "core/writer.h"
 #include "windowtest.h"
@@ -224,4 +226,96 @@ TEST_F(PageCommands, DeleteKeyAsksOnceAndRemovesExactlyTheSelectedRows)
     ASSERT_TRUE(ParseLogFile(file.path(), &back, {}, nullptr).Ok);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(RecordsOf(*back[0], 0x0A), 2u) << "the records of the rows left stay";
+}
+
+namespace {
+
+// Altimeter records: altitudes in tenths of a metre (big-endian, $7FFF for no data).
+TlmWriter AltLog(std::initializer_list<std::pair<uint32_t, uint16_t>> rows)
+{
+    TlmWriter w;
+    Begin(w, "Mono");
+    for (auto [ts, alt] : rows)
+        w.record(ts, 0x12, Payload().be16(0, alt));
+    return w;
+}
+
+}  // namespace
+
+TEST_F(PageCommands, SetAltitudeZeroMarksTheRowsRecordAndRebuilds)
+{
+    TfmMain& m = OpenSession(AltLog({{100, 100}, {200, 123}, {300, 150}}));
+    const TTelemetrySession& session = *m.Sessions()[0];
+    ASSERT_EQ(session.Data().size(), 3u);
+    SelectRows(AltPage, {1});
+    TriggerMenuItem(AltPage, QStringLiteral("Set altitude zero offset"));
+
+    ASSERT_EQ(session.Data().size(), 4u);
+    const TSensorData& mark = *session.Data()[1];
+    EXPECT_EQ(mark.SensorID(), 0x7B);
+    EXPECT_EQ(session.Data()[2]->SensorID(), 0x12) << "directly before the row's record";
+    EXPECT_EQ(mark.RawData()[8] | mark.RawData()[9] << 8, 123) << "the altitude in tenths";
+    EXPECT_FALSE(m.SessionChanged());
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(Page(AltPage).Model->RowCount(), 3u) << "the tables were built again";
+    EXPECT_TRUE(List(AltPage)->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(PageCommands, SetAltitudeZeroRefusesARowWithoutAltitude)
+{
+    TfmMain& m = OpenSession(AltLog({{100, 100}, {200, 0x7FFF}, {300, 150}}));
+    const TTelemetrySession& session = *m.Sessions()[0];
+    // The row whose altitude shows "n/a".
+    int row = -1;
+    for (int r = 0; r < static_cast<int>(Page(AltPage).Model->RowCount()); ++r)
+        if (Cell(AltPage, r, 1) == QStringLiteral("n/a"))
+            row = r;
+    ASSERT_GE(row, 0);
+    SelectRows(AltPage, {row});
+    TriggerMenuItem(AltPage, QStringLiteral("Set altitude zero offset"));
+    EXPECT_EQ(session.Data().size(), 3u);
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"warning", QString::fromLatin1(AltZeroNoAltitudeText)}}));
+}
+
+TEST_F(PageCommands, TrackInfoFromTheMenuShowsTheSummaryOverTheWindow)
+{
+    TlmWriter w;
+    Begin(w, "Mono");
+    Gps(w, 100, 50);
+    Gps(w, 200, 60, 10);
+    OpenSession(w);
+    SelectRows(GPSPage, {});
+    TModalAnswer answer(QStringLiteral("fmGpsTrackInfo"), [](QWidget* dialog) { dialog->close(); });
+    TriggerMenuItem(GPSPage, QStringLiteral("Track info..."));
+    EXPECT_TRUE(answer.Seen());
+    EXPECT_EQ(answer.Parent(), W.get());
+}
+
+TEST_F(PageCommands, ColumnItemsInMenuModeAndRestoringTheDefaults)
+{
+    TfmMain& m = OpenSession(VoltageLog());
+    m.Settings().UseMenuForColumns = true;
+    W->Pages().SetActivePage(VoltagePage);
+    const TTable& table = *Page(VoltagePage).Table;
+    QStringList items;
+    for (int i = 1; i < table.FieldCount(); ++i)
+        items << QString::fromStdString(table.Fields(i).DisplayLabel());
+    items << QStringLiteral("Copy selected records disabled Ctrl+C") << QStringLiteral("Delete selected records disabled")
+          << QStringLiteral("-") << QStringLiteral("File raw data... disabled")
+          << QStringLiteral("Restore colum defaults");
+    EXPECT_EQ(MenuItems(VoltagePage), items);
+
+    const int columns = Page(VoltagePage).Model->columnCount();
+    const QString first = QString::fromStdString(table.Fields(1).DisplayLabel());
+    TriggerMenuItem(VoltagePage, first);
+    EXPECT_EQ(Page(VoltagePage).Model->columnCount(), columns - 1);
+    EXPECT_FALSE(table.Fields(1).Visible);
+    const QAction* item = PopupListMenu(VoltagePage)->actions().at(0);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+
+    TriggerMenuItem(VoltagePage, QStringLiteral("Restore colum defaults"));
+    EXPECT_EQ(Page(VoltagePage).Model->columnCount(), columns);
+    EXPECT_TRUE(table.Fields(1).Visible);
 }
