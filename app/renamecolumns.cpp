@@ -143,6 +143,13 @@ QStringList TfmRenameColumns::Names() const
     return names;
 }
 
+void TfmRenameColumns::accept()
+{
+    // Moving the current cell away commits an open editor's text at once.
+    veColumns->setCurrentIndex(QModelIndex());
+    QDialog::accept();
+}
+
 void TfmRenameColumns::btDefaultClick()
 {
     FRows->ResetNames();

@@ -22,6 +22,10 @@ public:
     // Every row's new name, in row order.
     QStringList Names() const;
 
+    // A name still in its editor counts: the editor hands it over before the dialog closes, also when
+    // it does not hold the focus.
+    void accept() override;
+
 private:
     void btDefaultClick();
 

@@ -323,10 +323,13 @@ TEST_F(ColumnCommands, RenameStillBeingTyped)
     const int page = m.Pages().FindPage(QStringLiteral("ts16s16u"));
     TModalAnswer answer(QStringLiteral("fmRenameColumns"), [&](QWidget* dialog) {
         auto* list = dialog->findChild<QTableView*>(QStringLiteral("veColumns"));
+        // Any edit trigger opens the cell's editor: making it the current cell does.
         list->setCurrentIndex(list->model()->index(3, 1));
-        list->edit(list->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
+        auto* editor = list->findChild<QLineEdit*>();
+        if (!editor) {
+            dialog->close();
+            FAIL() << "no editor";
+        }
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Flow"));
         Click(dialog, "btOK");
