@@ -1,6 +1,6 @@
 // Times the sensor lists' pop-up commands in the real main window on a page of over a million rows:
 // opening the list menu (with one row and with every row selected), copying 100,000 selected rows to
-// the clipboard (Ctrl+C) and deleting 100,000 selected rows (the Delete key, answered Yes), each as a
+// the clipboard (Ctrl+C, also on the widest page with enough rows) and deleting 100,000 selected rows (the Delete key, answered Yes), each as a
 // block of rows and as every tenth row. Prints the median of several runs.
 //
 //   pagecmds_bench              a generated log whose one flight fills pages of over a million rows
@@ -211,6 +211,27 @@ int main(int argc, char** argv)
                             step == 1 ? "a block" : "every tenth row", Median(copy),
                             static_cast<long long>(w.Clipboard.Text.size()));
             }
+            // Copy on the widest page that holds enough rows.
+            const int fullest = w.Page;
+            for (int i = 0; i < w.Main.Pages().Count(); ++i) {
+                const TSensorListModel& m = *w.Main.Pages().Page(i).Model;
+                if (m.RowCount() >= 2u * count &&
+                    m.columnCount() > w.Main.Pages().Page(w.Page).Model->columnCount())
+                    w.Page = i;
+            }
+            if (w.Page != fullest) {
+                w.Main.Pages().SetActivePage(w.Page);
+                std::vector<double> copy;
+                for (int run = 0; run < runs; ++run) {
+                    w.Select(count, 1);
+                    copy.push_back(TimeMs([&] { w.Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier); }));
+                }
+                std::printf("copy %d rows of page %s (%d columns): median %.1f ms, %lld characters\n", count,
+                            qPrintable(w.Main.Pages().TabCaption(w.Page)),
+                            w.Main.Pages().Page(w.Page).Model->columnCount(), Median(copy),
+                            static_cast<long long>(w.Clipboard.Text.size()));
+            }
+
             for (int step : {1, 10}) {
                 std::vector<double> del;
                 for (int run = 0; run < runs; ++run) {
