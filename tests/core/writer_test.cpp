@@ -3,6 +3,7 @@
 #include "core/writer.h"
 #include "sessioncompare.h"
 #include "support/tlmwriter.h"
+#include "support/folderfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,6 @@ Bytes FileBytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 Payload GpsStats() { return Payload().u8(6, 0x09).u8(2, 0x30); }
