@@ -5,6 +5,7 @@
 #include "tables/builders.h"
 
 #include "core/sensors.h"
+#include "tables/smartbatt.h"
 
 #include <algorithm>
 #include <array>
@@ -20,10 +21,10 @@ public:
     void Add(const TSensorData& record) override
     {
         const auto& r = static_cast<const TSmartBatterySensor&>(record);
-        const uint8_t battery = r.BattNum();
-        if (battery > 1)
+        const int battery = SmartBattTableOf(r.BattNum());
+        if (battery < 0)
             return;
-        TRow& row = FRows[battery];
+        TRow& row = FRows[static_cast<size_t>(battery)];
         bool present = false;
         if (r.RealTimeSet()) {
             const auto rt = r.RealTime();
@@ -64,7 +65,7 @@ protected:
 
 private:
     // Field positions after Timestamp.
-    enum : size_t { kTemperature, kDischarge, kUsage, kMin, kMax, kCell1, kValues = kCell1 + 18 };
+    enum : size_t { kTemperature, kDischarge, kUsage, kMin, kMax, kCell1, kValues = kCell1 + SmartBattCellFields };
     using TRow = std::array<TValue, kValues>;
 
     TTable& FSecond;

@@ -133,6 +133,8 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     ReserveRows(session);
     TFillResult result;
     // Last Timestamp per mapped identifier; a repeated Timestamp of an identifier already seen is skipped.
+    // An identifier's first record is never a repeat, whatever came before it: an altitude-zero mark made
+    // on the session's first record stands before it with the same Timestamp, and must not cost it its row.
     // The alias identifiers of the standard and receiver records share the entry of their record kind.
     // The turbine's engine (21) and fuel (25) records keep an entry each: the two are sent together, often
     // with one Timestamp, and a fuel record counted as a repeat of its engine record would leave the
