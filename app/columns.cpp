@@ -2,6 +2,7 @@
 
 #include "app/appsettings.h"
 #include "core/sensordata.h"
+#include "tables/smartbatt.h"
 #include "tables/valuetext.h"
 
 #include <algorithm>
@@ -156,22 +157,7 @@ void UpdateLengthCaptions(TSensorTables& tables, TLengthUnits units)
 
 std::vector<int> UpdateSmartBattColumns(TSensorTables& tables, const TSmartBatteryInfos& batteries)
 {
-    std::vector<int> changed;
-    for (const TSmartBatteryInfo& b : batteries) {
-        if (!b.IdSet)
-            continue;
-        const int which = b.Index == 0 ? 0 : 1;
-        TTable& t = tables[which == 0 ? "vtSmartBatt1" : "vtSmartBatt2"];
-        for (int i = FirstCellField; i < t.FieldCount(); ++i) {
-            TField& f = t.Fields(i);
-            const bool present = i - FirstCellField < b.Id.Cells;
-            f.Visible = present;
-            f.EditMask = present ? "" : "-";
-        }
-        if (std::find(changed.begin(), changed.end(), which) == changed.end())
-            changed.push_back(which);
-    }
-    return changed;
+    return MarkSmartBattCellFields(tables, batteries);
 }
 
 void TFieldSettings::WriteDefaultCaptions()

@@ -7,6 +7,7 @@
 // Runs on the platform Qt picks (QT_QPA_PLATFORM; e.g. under xvfb-run for X11). The settings and the
 // file-type registration go to a temporary folder.
 #include "benchutil.h"
+#include "windowbench.h"
 #include "loggen.h"
 
 #include "app/mainwindow.h"
@@ -140,14 +141,6 @@ void ReportStartup(const char* what, const std::vector<std::string>& extra, int 
     std::printf("start to main window painted%s: median %.0f ms (min %.0f, max %.0f; main() to painted %.0f ms)\n",
                 what, median.Total, all.front().Total, all.back().Total, median.FromMain);
 }
-
-class TSilentMessages final : public IMessageService {
-public:
-    void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    void Warning(const QString&) override {}
-    void Information(const QString&) override {}
-    bool Question(const QString&) override { return false; }
-};
 
 void ReportLoad(const std::string& path, int runs)
 {

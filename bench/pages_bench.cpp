@@ -8,6 +8,7 @@
 //
 // Runs on the platform Qt picks (offscreen when QT_QPA_PLATFORM is not set). Settings stay in memory.
 #include "benchutil.h"
+#include "windowbench.h"
 #include "loggen.h"
 
 #include "app/mainwindow.h"
@@ -26,31 +27,6 @@
 #include <string>
 
 namespace {
-
-// The window's sessions list, where a session is selected as a click does.
-TSessionsView& SessionsList(const QWidget& window)
-{
-    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
-}
-
-class TSilentMessages final : public IMessageService {
-public:
-    void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    void Warning(const QString&) override {}
-    void Information(const QString&) override {}
-    bool Question(const QString&) override { return false; }
-};
-
-class TNoDialogs final : public IFileDialogService {
-public:
-    std::optional<QString> GetOpenFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-};
-
-class TNoRegistration final : public IFileTypeRegistrar {
-public:
-    void Register(bool) override {}
-};
 
 // Counts the cells a view asks for (display texts only).
 class TCountingProxy final : public QIdentityProxyModel {

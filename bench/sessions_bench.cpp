@@ -7,6 +7,7 @@
 //
 // Runs on the platform Qt picks (offscreen when QT_QPA_PLATFORM is not set). Settings stay in memory.
 #include "benchutil.h"
+#include "windowbench.h"
 #include "loggen.h"
 
 #include "app/mainwindow.h"
@@ -20,34 +21,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
-
-// The window's sessions list, where a session is selected as a click does.
-TSessionsView& SessionsList(const QWidget& window)
-{
-    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
-}
-
-class TSilentMessages final : public IMessageService {
-public:
-    void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-    void Warning(const QString&) override {}
-    void Information(const QString& text) override { std::fprintf(stderr, "information: %s\n", qPrintable(text)); }
-    bool Question(const QString&) override { return false; }
-};
-
-class TNoDialogs final : public IFileDialogService {
-public:
-    std::optional<QString> GetOpenFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-};
-
-class TNoRegistration final : public IFileTypeRegistrar {
-public:
-    void Register(bool) override {}
-};
 
 std::string ShortSessionsLog(uint32_t sessions, uint32_t models)
 {
@@ -91,13 +68,16 @@ int main(int argc, char** argv)
         TNoDialogs dialogs;
         TNoRegistration registrar;
         double parseSeconds = 0;
+        double parsedAt = 0;  // since the open began
         uint64_t parsedRss = 0;
+        std::optional<TStopwatch> total;
         TMainServices services{store, messages, dialogs, registrar};
         services.Parse = [&](const std::string& name, TSessionList* sessions, const TParseOptions& options,
                              IParseProgress* progress) {
             TStopwatch sw;
             TParseResult r = ParseLogFile(name, sessions, options, progress);
             parseSeconds = sw.Seconds();
+            parsedAt = total->Seconds();
             parsedRss = CurrentRss();
             return r;
         };
@@ -107,14 +87,14 @@ int main(int argc, char** argv)
         window.show();
         QApplication::processEvents();
 
-        TStopwatch total;
+        total.emplace();
         window.OpenFile(QString::fromStdString(path));
-        const double opened = total.Seconds();
+        const double opened = total->Seconds();
         const uint64_t filledRss = CurrentRss();
         // The list lays out its rows and paints.
         window.findChild<QTreeView*>(QStringLiteral("lvSessions"))->repaint();
         QApplication::processEvents();
-        const double painted = total.Seconds();
+        const double painted = total->Seconds();
 
         TStopwatch select;
         SessionsList(window).SelectSession(SessionsList(window).SessionCount() - 1);
@@ -124,11 +104,9 @@ int main(int argc, char** argv)
         std::printf("file: %s (%llu bytes, %d sessions listed)\n", path.c_str(),
                     static_cast<unsigned long long>(std::filesystem::file_size(path)),
                     SessionsList(window).SessionCount());
-        std::printf("open to list painted: %.3f s (parse %.3f s; loading window's 100 ms start delay; list filled "
-                    "and painted %.3f s)\n",
-                    painted, parseSeconds, painted - parseSeconds - 0.1);
-        std::printf("  of which filling the list: %.3f s, first paint: %.3f s\n", opened - parseSeconds - 0.1,
-                    painted - opened);
+        std::printf("open to list painted: %.3f s (parse %.3f s; list filled and painted %.3f s)\n", painted,
+                    parseSeconds, painted - parsedAt);
+        std::printf("  of which filling the list: %.3f s, first paint: %.3f s\n", opened - parsedAt, painted - opened);
         std::printf("selecting the last session: %.3f s\n", selected);
         std::printf("memory: peak RSS %.0f MB; RSS before %.0f MB, after the parse %.0f MB, with the list %.0f MB "
                     "(the list %.1f MB)\n",

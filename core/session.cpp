@@ -191,7 +191,11 @@ bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
     if (id == siAltZero || id == siRtc)
         return false;
     uint8_t index = 0;
-    if (id == siSmartBattery && (record.RawData()[6] & 0x0F) > 0)
-        index = 1;
+    if (id == siSmartBattery) {
+        const int table = SmartBattTableOf(record.RawData()[6] & 0x0F);
+        if (table < 0)
+            return false;  // a battery without a table fed no row
+        index = static_cast<uint8_t>(table);
+    }
     return FExtras->DeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
 }

@@ -63,6 +63,13 @@ struct TSessionTime {
     uint32_t Max = 0;
 };
 
+// The smart-battery table of a battery number: battery 0 fills the first table (0), battery 1 the second
+// (1); batteries 2 to 15 have no table (-1).
+constexpr int SmartBattTableOf(uint8_t battery)
+{
+    return battery <= 1 ? battery : -1;
+}
+
 class TTelemetrySession {
 public:
     // The 32-byte session header as stored in the file.
@@ -156,7 +163,8 @@ public:
     //   - a record belongs to the table of its sensor identifier, except that $FE records belong to the
     //     table of $7E (Standard), $FF records to that of $7F (RX) and $19 records to that of $15
     //     (turbine); a smart-battery record ($42) belongs to the first smart-battery table (index 0)
-    //     when its battery number is 0 and to the second one (index 1) otherwise;
+    //     when its battery number is 0 and to the second one (index 1) when it is 1; batteries 2 to 15 fill
+    //     no table, so their records are always kept;
     //   - a record is left out when its table and its Timestamp equal those of a deleted row;
     //   - altitude-zero marks ($7B) and clock records ($7C) have no table and are always kept.
     // So records of kinds that add no row at that time, records the range filters dropped and the

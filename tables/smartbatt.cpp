@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-int SmartBattTableOf(uint8_t battery) { return battery <= 1 ? battery : -1; }
-
 const char* SmartBattTableName(int which) { return which == 0 ? "vtSmartBatt1" : "vtSmartBatt2"; }
 
 int SmartBattCellCount(const TSmartBatteryId& id) { return std::min<int>(id.Cells, SmartBattCellFields); }

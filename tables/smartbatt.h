@@ -11,9 +11,8 @@
 inline constexpr int SmartBattCellFields = 18;
 inline constexpr int SmartBattFirstCellField = 6;
 
-// The table of a battery number: battery 0 fills the first smart-battery table (0), battery 1 the second
-// (1); batteries 2 to 15 have no table (-1).
-int SmartBattTableOf(uint8_t battery);
+// SmartBattTableOf, the table of a battery number, is in core/session.h: the export's deleted rows follow
+// the same rule.
 const char* SmartBattTableName(int which);  // "vtSmartBatt1" or "vtSmartBatt2"
 
 // A battery's cell count as the tables can show it: at most SmartBattCellFields.

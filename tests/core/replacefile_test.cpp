@@ -2,6 +2,7 @@
 // nothing that stays, and the temporary name never limits the target's name.
 #include "core/replacefile.h"
 #include "support/tlmwriter.h"
+#include "support/folderfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ using namespace tlmtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Contents(const std::string& path)
 {

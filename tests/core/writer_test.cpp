@@ -3,6 +3,7 @@
 #include "core/writer.h"
 #include "sessioncompare.h"
 #include "support/tlmwriter.h"
+#include "support/folderfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +42,6 @@ Bytes FileBytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 Payload GpsStats() { return Payload().u8(6, 0x09).u8(2, 0x30); }
@@ -208,11 +200,12 @@ TEST(LogWriter, DeletedRowsRemoveExactlyTheirRecords)
         .record(110, 0x12).record(110, 0x7E).record(110, 0xFE)
         .record(120, 0x7F).record(120, 0xFF)
         .record(130, 0x15).record(130, 0x19)
-        .record(140, 0x42, Payload().u8(0, 0x00)).record(140, 0x42, Payload().u8(0, 0x02))
-        .record(140, 0x42, Payload().u8(0, 0x80)).record(140, 0x42, Payload().u8(0, 0x82))
+        .record(140, 0x42, Payload().u8(0, 0x00)).record(140, 0x42, Payload().u8(0, 0x01))
+        .record(140, 0x42, Payload().u8(0, 0x80)).record(140, 0x42, Payload().u8(0, 0x81))
         .record(150, 0x17, GpsStats()).record(150, 0x16, GpsPos())
         .record(160, 0x7C)
-        .record(170, 0x01);
+        .record(170, 0x01)
+        .record(180, 0x42, Payload().u8(0, 0x02)).record(180, 0x42, Payload().u8(0, 0x01));
     using Key = std::tuple<uint8_t, uint32_t, uint8_t>;  // table identifier, Timestamp, table index
     struct Case {
         const char* what;
@@ -227,7 +220,8 @@ TEST(LogWriter, DeletedRowsRemoveExactlyTheirRecords)
         {"RX row", {{0x7F, 20, 0}}, {5, 6}},
         {"turbine row takes the fuel record", {{0x15, 30, 0}}, {7, 8}},
         {"first battery table: battery 0 with its identity message", {{0x42, 40, 0}}, {9, 11}},
-        {"second battery table: the other batteries", {{0x42, 40, 1}}, {10, 12}},
+        {"second battery table: battery 1 with its identity message", {{0x42, 40, 1}}, {10, 12}},
+        {"batteries 2 to 15 fill no table and stay", {{0x42, 80, 1}}, {17}},
         {"GPS row: the pair", {{0x17, 50, 0}}, {13}},
         {"kinds without a table are kept", {{0x7C, 60, 0}, {0x7B, 0, 0}}, {}},
         {"another time removes nothing", {{0x01, 71, 0}}, {}},
@@ -238,7 +232,7 @@ TEST(LogWriter, DeletedRowsRemoveExactlyTheirRecords)
         TSessionList sessions = Read(in);
         ASSERT_EQ(sessions.size(), 1u);
         TTelemetrySession& s = *sessions[0];
-        ASSERT_EQ(s.Count(), 16u);
+        ASSERT_EQ(s.Count(), 18u);
         for (auto [id, t, index] : c.deleted)
             s.AddDeletedRow(id, t, index);
         std::vector<std::pair<uint8_t, uint8_t>> expected;  // identifier and payload byte 0 of what stays
@@ -262,7 +256,7 @@ TEST(LogWriter, DeletedRowsRemoveExactlyTheirRecords)
         EXPECT_EQ(got, expected);
         EXPECT_EQ(gotStamps, expectedStamps);
         EXPECT_EQ(again[0]->Time().Min, 100u);
-        EXPECT_EQ(again[0]->Time().Max, 170u);
+        EXPECT_EQ(again[0]->Time().Max, 180u);
     }
 }
 

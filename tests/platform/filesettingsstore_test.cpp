@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/replacefile.h"
+#include "support/folderfiles.h"
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+using tlmtest::FilesIn;
 
 namespace fs = std::filesystem;
 
@@ -107,16 +110,6 @@ TEST(FileSettingsStore, ReadsTheDocumentedForm)
     EXPECT_EQ(store.ReadString("a=b"), "");
     ASSERT_TRUE(store.OpenKey("SOFTWARE\\Model [1]\\Warnings", false));
     EXPECT_EQ(store.ReadInteger("A"), 75);
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Whether name is base + ".damaged-YYYYMMDD-HHMMSS".
