@@ -9,10 +9,10 @@
 // Runs on the platform Qt picks (offscreen when QT_QPA_PLATFORM is not set). Settings stay in memory.
 #include "benchutil.h"
 #include "loggen.h"
+#include "windowbench.h"
 
 #include "app/mainwindow.h"
 #include "app/sensorpages.h"
-#include "app/sessionsview.h"
 #include "platform/memorysettingsstore.h"
 
 #include <QApplication>
@@ -31,28 +31,13 @@
 
 namespace {
 
-TSessionsView& SessionsList(const QWidget& window)
-{
-    return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
-}
-
+// Questions are answered Yes, so that every delete goes ahead.
 class TYesMessages final : public IMessageService {
 public:
     void Error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void Warning(const QString&) override {}
     void Information(const QString&) override {}
     bool Question(const QString&) override { return true; }
-};
-
-class TNoDialogs final : public IFileDialogService {
-public:
-    std::optional<QString> GetOpenFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-    std::optional<QString> GetSaveFileName(const TOpenDialogOptions&) override { return std::nullopt; }
-};
-
-class TNoRegistration final : public IFileTypeRegistrar {
-public:
-    void Register(bool) override {}
 };
 
 class TKeptClipboard final : public IClipboardService {
