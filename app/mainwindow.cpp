@@ -3,6 +3,7 @@
 #include "app/commandline.h"
 #include "app/pagecommands.h"
 #include "app/placement.h"
+#include "app/qtservices.h"
 #include "app/sensorpages.h"
 #include "app/sessionbuild.h"
 #include "app/sessioncommands.h"
@@ -59,6 +60,8 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FMessages(services.Messages),
       FFileDialogs(services.FileDialogs),
       FFileTypes(services.FileTypes),
+      FOwnClipboard(services.Clipboard ? nullptr : std::make_unique<TQtClipboardService>()),
+      FClipboard(services.Clipboard ? services.Clipboard : FOwnClipboard.get()),
       FParse(services.Parse),
       FSplash(services.Splash),
       FTables(std::make_unique<TSensorTables>()),
@@ -121,7 +124,16 @@ void TfmMain::BuildLayout()
     PageControl = Named(new QTabWidget(central), "PageControl");
     FPages = new TSensorPages(PageControl, *FTables, FStore, FSettings, FModelSettings,
                               [this] { return SelectedSession(); }, this);
-    FPageCommands = new TPageCommands(*FPages, PageControl, this);
+    FPageCommands = new TPageCommands(
+        TPageCommands::TParts{*FPages, PageControl, FMessages, *FClipboard, FStore, FSettings,
+                              [this]() -> TTelemetrySession* {
+                                  const int row = SelectedSessionRow();
+                                  return row >= 0 && row < static_cast<int>(FSessions.size())
+                                             ? FSessions[static_cast<size_t>(row)].get()
+                                             : nullptr;
+                              },
+                              [this] { SetSessionChanged(true); }, [this] { RefreshSession(); }},
+        this);
     FDataControls = std::make_unique<TDataControlsBinding>(
         TDataControlsBinding::TControls{btGraphData, cbCombine, cbExportAll, btExport}, *lvSessions, FSessions,
         *FPages);

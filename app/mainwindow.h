@@ -53,6 +53,8 @@ struct TMainServices {
     // The splash window of start-up, when there is one: the file named on the command line loads with
     // its progress there, and the window frees the splash once that load is over.
     std::unique_ptr<TfmSplash>* Splash = nullptr;
+    // The clipboard the lists copy to; the desktop's when none is given.
+    IClipboardService* Clipboard = nullptr;
 };
 
 class TfmMain : public QMainWindow {
@@ -143,6 +145,8 @@ private:
     IMessageService& FMessages;
     IFileDialogService& FFileDialogs;
     IFileTypeRegistrar& FFileTypes;
+    std::unique_ptr<IClipboardService> FOwnClipboard;  // when the services give none
+    IClipboardService* FClipboard;
     TParseEntry FParse;
     std::unique_ptr<TfmSplash>* FSplash;  // while the window is made
 

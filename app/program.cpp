@@ -73,6 +73,8 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
         arguments.removeFirst();
     TMainServices services{store, messages, fileDialogs, fileTypes};
     services.Splash = &splash;
+    TQtClipboardService clipboard;
+    services.Clipboard = &clipboard;
     TfmMain main(services, arguments);
     if (!main.OpeningFile()) {
         SplashDelay(options.SplashRounds);

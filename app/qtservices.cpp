@@ -4,6 +4,7 @@
 #include "platform/fileassoc.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -20,6 +21,11 @@ QWidget* DialogParent()
 }
 
 }  // namespace
+
+void TQtClipboardService::SetText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
 
 void TQtMessageService::Error(const QString& text)
 {

@@ -1,4 +1,5 @@
-// The program's services: Qt message boxes, open and save dialogs, and the desktop file-type registration.
+// The program's services: Qt message boxes, open and save dialogs, the clipboard, and the desktop file-type
+// registration.
 #pragma once
 
 #include "app/services.h"
@@ -18,6 +19,11 @@ class TQtFileDialogService final : public IFileDialogService {
 public:
     std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) override;
     std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) override;
+};
+
+class TQtClipboardService final : public IClipboardService {
+public:
+    void SetText(const QString& text) override;
 };
 
 // The shared-mime-info type, the desktop entry and the program's icon under $XDG_DATA_HOME, for the

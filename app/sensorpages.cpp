@@ -58,8 +58,8 @@ QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, 
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setStretchLastSection(false);
-    // The page pop-up commands come with their own menu; until then a list offers none of its own and
-    // does not pass the click on to the pages menu.
+    // The lists' menu is the page commands' (pagecommands.h), which set the policy to their own; a list
+    // never passes the click on to the pages menu.
     view->setContextMenuPolicy(Qt::PreventContextMenu);
     QPalette pal = view->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {

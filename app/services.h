@@ -1,4 +1,5 @@
-// What the windows ask of the desktop: message boxes, the open and save dialogs and the file-type registration.
+// What the windows ask of the desktop: message boxes, the open and save dialogs, the clipboard and the file-type
+// registration.
 // The program uses the Qt implementations (qtservices.h); tests give recording doubles.
 #pragma once
 
@@ -31,6 +32,13 @@ public:
     virtual std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) = 0;
     // The full name of the file to write; the dialog asks before an existing file is overwritten.
     virtual std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) = 0;
+};
+
+class IClipboardService {
+public:
+    virtual ~IClipboardService() = default;
+    // Replaces what the clipboard holds with the plain text.
+    virtual void SetText(const QString& text) = 0;
 };
 
 // Registers the ".tlm" file type with the desktop so that opening such a file starts this program.

@@ -493,6 +493,47 @@ void TTable::Delete()
     FEof = count == 0;
 }
 
+uint32_t TTable::DeletePositions(std::span<const uint32_t> positions)
+{
+    CheckBrowse();
+    const uint32_t count = RecordCount();
+    if (count == 0 || positions.empty())
+        return 0;
+    Sync();
+    if (FIdentity)
+        RebuildOrder();
+    Sync();
+    if (FDeletedBits.size() < (FRows + 63) / 64)
+        FDeletedBits.resize((FRows + 63) / 64);
+    // Mark first, then close the gaps in one pass: the positions stay valid while marking.
+    uint32_t deleted = 0;
+    uint32_t first = count;
+    for (uint32_t position : positions) {
+        if (position >= count)
+            continue;
+        const uint32_t row = FOrder[position];
+        uint64_t& word = FDeletedBits[row >> 6];
+        const uint64_t bit = uint64_t{1} << (row & 63);
+        if (word & bit)
+            continue;
+        word |= bit;
+        ++deleted;
+        first = std::min(first, position);
+    }
+    if (deleted == 0)
+        return 0;
+    FDeleted += deleted;
+    FOrder.erase(std::remove_if(FOrder.begin() + first, FOrder.end(), [this](uint32_t row) { return IsDeleted(row); }),
+                 FOrder.end());
+    const uint32_t left = RecordCount();
+    FPos = left == 0 ? 0 : std::min(first, left - 1);
+    FPosValid = true;
+    FCurRow = left > 0 ? FOrder[FPos] : 0;
+    FBof = left == 0;
+    FEof = left == 0;
+    return deleted;
+}
+
 void TTable::Insert()
 {
     CheckBrowse();

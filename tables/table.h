@@ -77,6 +77,10 @@ public:
     bool Locate(std::string_view fieldName, const TValue& value);
     // Deletes the current record; the record after it (or the new last one) becomes current.
     void Delete();
+    // Deletes the records at these 0-based positions in index order, all at once (any order; repeated
+    // and out-of-range positions are skipped). The record that follows the first deleted position (or
+    // the new last one) becomes current. Answers the number of records deleted.
+    uint32_t DeletePositions(std::span<const uint32_t> positions);
 
     // Starts a new row (all Null) that the fields' SetValue fill; Post stores it at the end of the table
     // and makes it current, Cancel abandons it. Insert and Append behave the same.

@@ -93,12 +93,19 @@ public:
     std::vector<bool> Calls;  // the noStore of each registration
 };
 
+class TRecordingClipboard final : public IClipboardService {
+public:
+    void SetText(const QString& text) override { Texts.push_back(text); }
+    std::vector<QString> Texts;  // every text placed, the last is what the clipboard holds
+};
+
 // The services of a main window under test, with a settings store in memory.
 struct TServices {
     TMemorySettingsStore Store;
     TRecordingMessages Messages;
     TScriptedFileDialog FileDialogs;
     TRecordingRegistrar FileTypes;
+    TRecordingClipboard Clipboard;
     // The splash window of start-up, when a test makes one; the window frees it after a start-up load.
     std::unique_ptr<TfmSplash> Splash;
 
@@ -106,6 +113,7 @@ struct TServices {
     {
         TMainServices services{Store, Messages, FileDialogs, FileTypes};
         services.Splash = &Splash;
+        services.Clipboard = &Clipboard;
         return services;
     }
 };

@@ -334,6 +334,58 @@ TEST(Table, DeleteRemovesTheCurrentRecord)
     }
 }
 
+TEST(Table, DeletePositionsRemovesExactlyThoseRecords)
+{
+    struct Case {
+        const char* Index;
+        std::vector<uint32_t> Positions;
+        std::vector<uint32_t> Left;   // timestamps in record order
+        uint32_t Deleted;
+        uint32_t Current;             // timestamp of the current record afterwards
+    };
+    // Rows appended 5, 3, 3, 1, 3, 2: equal timestamps at several positions.
+    const Case cases[] = {
+        {"", {1, 4}, {5, 3, 1, 2}, 2, 3},
+        {"", {4, 1, 1, 99}, {5, 3, 1, 2}, 2, 3},           // any order, repeats and strays skipped
+        {"Timestamp ASC", {2, 3}, {1, 2, 3, 5}, 2, 3},     // 1 2 [3 3] 3 5: the middle duplicates only
+        {"Timestamp DESC", {5, 4}, {5, 3, 3, 3}, 2, 3},    // the current one is the new last
+        {"Timestamp ASC", {0, 1, 2, 3, 4, 5}, {}, 6, 0},
+        {"Timestamp ASC", {}, {1, 2, 3, 3, 3, 5}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Index) + " " + ::testing::PrintToString(c.Positions));
+        auto t = MakeTable();
+        int tag = 0;
+        for (uint32_t ts : {5u, 3u, 3u, 1u, 3u, 2u})
+            t->AppendRecord({ts, static_cast<float>(++tag)});
+        t->SetIndexFieldNames(c.Index);
+        t->First();
+        EXPECT_EQ(t->DeletePositions(c.Positions), c.Deleted);
+        EXPECT_EQ(t->RecordCount(), c.Left.size());
+        if (!c.Left.empty()) {
+            EXPECT_EQ(t->Fields(0).AsLongWord(), c.Current);
+        }
+        EXPECT_EQ(TimestampsInOrder(*t), c.Left);
+    }
+
+    // Which of three equal rows went is told by their other cells.
+    auto t = MakeTable();
+    for (float v : {1.0f, 2.0f, 3.0f})
+        t->AppendRecord({7u, v});
+    t->SetIndexFieldNames("Timestamp ASC");
+    const uint32_t middle[] = {1};
+    t->DeletePositions(middle);
+    std::vector<float> values;
+    for (t->First(); !t->Eof(); t->Next())
+        values.push_back(t->Fields(1).AsSingle());
+    EXPECT_EQ(values, (std::vector<float>{1.0f, 3.0f}));
+    // Rows appended after a bulk delete are sorted in; the deleted ones stay out.
+    t->AppendRecord({6u, 9.0f});
+    EXPECT_EQ(TimestampsInOrder(*t), (std::vector<uint32_t>{6, 7, 7}));
+    t->SetIndexFieldNames("");
+    EXPECT_EQ(TimestampsInOrder(*t), (std::vector<uint32_t>{7, 7, 6}));
+}
+
 TEST(Table, InsertPostAndCancel)
 {
     auto t = MakeTable();
