@@ -1,5 +1,6 @@
 #include "app/changepolesandratio.h"
 
+#include "app/named.h"
 #include "app/services.h"
 #include "app/sessionslist.h"
 
@@ -83,13 +84,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, const char* text)
     return edit;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 }  // namespace
 
 TPolesAndRatioCheck CheckPolesAndRatio(const TPolesAndRatioTexts& texts)
@@ -125,9 +119,9 @@ TfmChangePolesAndRatio::TfmChangePolesAndRatio(IMessageService& messages, QWidge
     escForm->addRow(QStringLiteral("Poles"), edEscPoles);
     escForm->addRow(QStringLiteral("Ratio"), edEscRatio);
 
-    btAll = Button(this, "btAll", "All");
-    btSelected = Button(this, "btSelected", "Selected");
-    btCancel = Button(this, "btCancel", "Cancel");
+    btAll = NamedButton(this, "btAll", "All");
+    btSelected = NamedButton(this, "btSelected", "Selected");
+    btCancel = NamedButton(this, "btCancel", "Cancel");
     btSelected->setDefault(true);
     connect(btAll, &QPushButton::clicked, this, [this] { done(mrAll); });
     connect(btSelected, &QPushButton::clicked, this, [this] { done(mrOk); });

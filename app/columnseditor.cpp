@@ -1,20 +1,11 @@
 #include "app/columnseditor.h"
 
+#include "app/named.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-}  // namespace
 
 TfmColumnsEditor::TfmColumnsEditor(QWidget* parent) : QDialog(parent)
 {
@@ -24,10 +15,10 @@ TfmColumnsEditor::TfmColumnsEditor(QWidget* parent) : QDialog(parent)
     lbColumns = new QListWidget(this);
     lbColumns->setObjectName(QStringLiteral("lbColumns"));
     lbColumns->setSelectionMode(QAbstractItemView::SingleSelection);
-    btOK = Button(this, "btOK", "&Save");
-    btCancel = Button(this, "btCancel", "&Cancel");
-    btHideAll = Button(this, "btHideAll", "Hide all");
-    btShowAll = Button(this, "btShowAll", "Show all");
+    btOK = NamedButton(this, "btOK", "&Save");
+    btCancel = NamedButton(this, "btCancel", "&Cancel");
+    btHideAll = NamedButton(this, "btHideAll", "Hide all");
+    btShowAll = NamedButton(this, "btShowAll", "Show all");
     btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/commandline.h"
+#include "app/named.h"
 #include "app/pagecommands.h"
 #include "app/placement.h"
 #include "app/qtservices.h"
@@ -31,13 +32,6 @@
 namespace {
 
 constexpr std::string_view MainFormName = MainFormKeyName;
-
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The progress captions: fixed size, centred, red bold.
 void StyleProgressLabel(QLabel* label)

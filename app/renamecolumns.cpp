@@ -1,5 +1,7 @@
 #include "app/renamecolumns.h"
 
+#include "app/named.h"
+
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,17 +78,6 @@ private:
     std::vector<TRow> FRows;
 };
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-}  // namespace
-
 TfmRenameColumns::TfmRenameColumns(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmRenameColumns"));
@@ -110,9 +101,9 @@ TfmRenameColumns::TfmRenameColumns(QWidget* parent) : QDialog(parent)
     veColumns->setEditTriggers(QAbstractItemView::AllEditTriggers);
     veColumns->setMinimumSize(440, 320);
 
-    btOK = Button(this, "btOK", "&OK");
-    btCancel = Button(this, "btCancel", "&Cancel");
-    btDefault = Button(this, "btDefault", "&Default");
+    btOK = NamedButton(this, "btOK", "&OK");
+    btCancel = NamedButton(this, "btCancel", "&Cancel");
+    btDefault = NamedButton(this, "btDefault", "&Default");
     btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -46,16 +46,6 @@ public:
     QString Text;
 };
 
-std::string GeneratedLog(const char* name, const TLogGenOptions& options)
-{
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    if (!std::filesystem::exists(path)) {
-        std::printf("generating %s\n", path.c_str());
-        WriteGeneratedLog(path, options);
-    }
-    return path;
-}
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,19 +140,9 @@ int main(int argc, char** argv)
         if (argc > 1) {
             rows = argv[1];
         } else {
-            // One flight of a little over a million samples at 100 a second.
-            TLogGenOptions o;
-            o.TargetBytes = 1;
-            o.FlightSeconds = 12500;
-            o.Hz = 100;
-            o.Seed = 5;
-            rows = GeneratedLog("quorlin-bench-1m-rows-12500s.tlm", o);
+            rows = MillionRowsLog();
         }
-        char folder[] = "/tmp/quorlin-pagecmds-bench-XXXXXX";
-        if (!mkdtemp(folder))
-            throw std::runtime_error("mkdtemp failed");
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("XDG_DATA_HOME", folder, 1);
+        const std::string folder = UseTemporaryUserFolders("quorlin-pagecmds-bench");
         int qargc = 1;
         char name[] = "pagecmds_bench";
         char* qargv[] = {name, nullptr};

@@ -40,16 +40,6 @@ public:
     mutable long Cells = 0;
 };
 
-std::string GeneratedLog(const char* name, const TLogGenOptions& options)
-{
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    if (!std::filesystem::exists(path) || std::filesystem::file_size(path) < options.TargetBytes) {
-        std::printf("generating %s\n", path.c_str());
-        WriteGeneratedLog(path, options);
-    }
-    return path;
-}
-
 struct TWindow {
     TMemorySettingsStore Store;
     TSilentMessages Messages;
@@ -179,19 +169,9 @@ int main(int argc, char** argv)
         if (argc > 2) {
             rows = argv[2];
         } else {
-            // One flight of a little over a million samples at 100 a second.
-            TLogGenOptions o;
-            o.TargetBytes = 1;
-            o.FlightSeconds = 12500;
-            o.Hz = 100;
-            o.Seed = 5;
-            rows = GeneratedLog("quorlin-bench-1m-rows-12500s.tlm", o);
+            rows = MillionRowsLog();
         }
-        char folder[] = "/tmp/quorlin-pages-bench-XXXXXX";
-        if (!mkdtemp(folder))
-            throw std::runtime_error("mkdtemp failed");
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("XDG_DATA_HOME", folder, 1);
+        const std::string folder = UseTemporaryUserFolders("quorlin-pages-bench");
         int qargc = 1;
         char name[] = "pages_bench";
         char* qargv[] = {name, nullptr};

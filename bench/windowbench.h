@@ -3,13 +3,18 @@
 #pragma once
 
 #include "app/services.h"
+#include "loggen.h"
 #include "app/sessionsview.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 // Errors and information go to the error output; questions are answered No.
 class TSilentMessages final : public IMessageService {
@@ -35,4 +40,38 @@ public:
 inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
+
+// A generated log in the temporary folder, made when it is missing or smaller than asked.
+inline std::string GeneratedLog(const char* name, const TLogGenOptions& options)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    if (!std::filesystem::exists(path) || std::filesystem::file_size(path) < options.TargetBytes) {
+        std::printf("generating %s\n", path.c_str());
+        WriteGeneratedLog(path, options);
+    }
+    return path;
+}
+
+// One flight of a little over a million samples at 100 a second: pages of a million rows.
+inline std::string MillionRowsLog()
+{
+    TLogGenOptions o;
+    o.TargetBytes = 1;
+    o.FlightSeconds = 12500;
+    o.Hz = 100;
+    o.Seed = 5;
+    return GeneratedLog("quorlin-bench-1m-rows-12500s.tlm", o);
+}
+
+// Points the settings and data folders at a new temporary folder, so a run never touches the user's own;
+// answers the folder, for the caller to remove.
+inline std::string UseTemporaryUserFolders(const char* prefix)
+{
+    std::string folder = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("mkdtemp failed");
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    return folder;
 }
