@@ -92,6 +92,8 @@ void TfmMain::BuildLayout()
 
     btOpen = Named(new QPushButton(QStringLiteral("&Open"), central), "btOpen");
     btOpen->setToolTip(QStringLiteral("Open TLM (telemetry log) file"));
+    btSettings = Named(new QPushButton(QStringLiteral("Settings"), central), "btSettings");
+    btSettings->setToolTip(QStringLiteral("Application settings"));
     laFile = Named(new QLabel(QStringLiteral("Telemetry file name:"), central), "laFile");
     laFileName = Named(new QLabel(central), "laFileName");
     laFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -149,7 +151,11 @@ void TfmMain::BuildLayout()
     progress->addWidget(FProgress->DetailLabel());
 
     auto* top = new QHBoxLayout;
-    top->addWidget(btOpen, 0, Qt::AlignTop);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btOpen);
+    buttons->addWidget(btSettings);
+    buttons->addStretch(1);
+    top->addLayout(buttons);
     top->addLayout(file, 1);
     top->addLayout(progress);
     top->addWidget(Image, 0, Qt::AlignTop | Qt::AlignRight);
@@ -168,6 +174,7 @@ void TfmMain::BuildLayout()
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
+    connect(btSettings, &QPushButton::clicked, this, &TfmMain::btSettingsClick);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();

@@ -11,6 +11,8 @@
 //   progressstrip.h    the progress display, shared with the splash window
 //   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
+//   settingsdialog.h   the settings dialog; settingstakeover.h what its OK takes over and redoes (the
+//                      Settings button's handler is in mainwindow_settings.cpp)
 #pragma once
 
 #include "app/appsettings.h"
@@ -130,6 +132,10 @@ private:
     void LoadMainPlacement();
     void SaveMainPlacement();
 
+    // The Settings button: the settings dialog, the take-over of what changed and its follow-ups.
+    void btSettingsClick();
+    class TSettingsFollowUps;
+
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
 
@@ -174,6 +180,7 @@ private:
     std::unique_ptr<TSessionBuild> FBuild;
 
     QPushButton* btOpen;
+    QPushButton* btSettings;
     QLabel* laFile;
     QLabel* laFileName;
     QCheckBox* cbCombine;
