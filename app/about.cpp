@@ -59,7 +59,6 @@ TfmAbout::TfmAbout(TOpenUrl openUrl, QWidget* parent) : QDialog(parent), FOpenUr
 
     btClose = NamedButton(this, "btClose", "Close");
     btClose->setDefault(true);
-    // Esc rejects, the button accepts: the window only shows, so either closes it alike.
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* head = new QHBoxLayout;

@@ -28,6 +28,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Close is the cancel button: Esc and the window's close box close with OK as well.
+    void reject() override { accept(); }
     // The links: blue and underlined under the mouse, navy otherwise; a click opens the address.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -93,7 +93,7 @@ TEST(About, LinksOpenTheirAddressesAndLightUpUnderTheMouse)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST(About, ClosesWithCloseOrEscape)
+TEST(About, CloseAndEscapeBothCloseWithOk)
 {
     QWidget owner;
     owner.setGeometry(200, 150, 900, 700);
@@ -111,7 +111,7 @@ TEST(About, ClosesWithCloseOrEscape)
         about.exec();
         EXPECT_TRUE(answer.Seen());
         EXPECT_FALSE(about.isVisible());
-        EXPECT_EQ(about.result(), escape ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(about.result(), QDialog::Accepted);
     }
 }
 
