@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/about.h"
 #include "app/commandline.h"
 #include "app/named.h"
 #include "app/pagecommands.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +96,8 @@ void TfmMain::BuildLayout()
     btOpen->setToolTip(QStringLiteral("Open TLM (telemetry log) file"));
     btSettings = Named(new QPushButton(QStringLiteral("Settings"), central), "btSettings");
     btSettings->setToolTip(QStringLiteral("Application settings"));
+    btAbout = NamedButton(central, "btAbout", "About");
+    btAbout->setToolTip(QStringLiteral("Show support dialog"));
     laFile = Named(new QLabel(QStringLiteral("Telemetry file name:"), central), "laFile");
     laFileName = Named(new QLabel(central), "laFileName");
     laFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -154,6 +158,7 @@ void TfmMain::BuildLayout()
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btOpen);
     buttons->addWidget(btSettings);
+    buttons->addWidget(btAbout);
     buttons->addStretch(1);
     top->addLayout(buttons);
     top->addLayout(file, 1);
@@ -175,12 +180,19 @@ void TfmMain::BuildLayout()
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
     connect(btSettings, &QPushButton::clicked, this, &TfmMain::btSettingsClick);
+    connect(btAbout, &QPushButton::clicked, this, &TfmMain::btAboutClick);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();
     };
     connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
     connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);
+}
+
+void TfmMain::btAboutClick()
+{
+    TfmAbout about([](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    about.exec();
 }
 
 void TfmMain::FormCreate(const QStringList& arguments)

@@ -136,6 +136,9 @@ private:
     void btSettingsClick();
     class TSettingsFollowUps;
 
+    // The About button: the about window, its links opened by the desktop's URL handler.
+    void btAboutClick();
+
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
 
@@ -181,6 +184,7 @@ private:
 
     QPushButton* btOpen;
     QPushButton* btSettings;
+    QPushButton* btAbout;
     QLabel* laFile;
     QLabel* laFileName;
     QCheckBox* cbCombine;

@@ -1,5 +1,6 @@
 #include "app/pagecommands.h"
 
+#include "app/gpssettingsinfo.h"
 #include "app/gpstrackinfo.h"
 #include "app/listrecords.h"
 #include "app/pagedefs.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -56,6 +58,11 @@ TPageCommands::TPageCommands(const TParts& parts, QObject* parent)
         });
         list->installEventFilter(this);
     }
+
+    connect(F.Pages.PageButton(QStringLiteral("btTrackDetails")), &QPushButton::clicked, this,
+            &TPageCommands::btTrackDetailsClick);
+    connect(F.Pages.PageButton(QStringLiteral("btGpsSettings")), &QPushButton::clicked, this,
+            &TPageCommands::btGpsSettingsClick);
 }
 
 bool TPageCommands::eventFilter(QObject* watched, QEvent* event)
@@ -254,6 +261,17 @@ void TPageCommands::ListViewMenuGpsTrackInfoClick()
     if (F.SelectedSession())
         ShowGpsTrackInfo(F.PageControl->window(), *F.Pages.Page(GPSPage).Table, F.Settings.LengthUnits,
                          F.Messages);
+}
+
+void TPageCommands::btTrackDetailsClick()
+{
+    ListViewMenuGpsTrackInfoClick();
+}
+
+void TPageCommands::btGpsSettingsClick()
+{
+    if (const TTelemetrySession* session = F.SelectedSession())
+        ShowGpsSettingsInfo(F.PageControl->window(), session->GpsSettings(), F.Settings.LengthUnits);
 }
 
 // The battery information dialog comes with its own window.

@@ -62,6 +62,9 @@ private:
     void DeleteSelectedRecords();
     void ListViewMenuSetAltZeroClick();
     void ListViewMenuGpsTrackInfoClick();
+    // The GPS page's buttons: the track summary and the selected session's GPS settings.
+    void btTrackDetailsClick();
+    void btGpsSettingsClick();
     void ListViewMenuShowSmartBattInfoClick();
     void ListViewMenuFileRawDataClick();
     void ListViewMenuItemClick(int field);

@@ -20,21 +20,22 @@
 namespace {
 
 struct TPageButton {
+    TPageButtonKind Kind;
     int Page;
     const char* Name;
     const char* Caption;
     const char* Hint;
 };
 
-// The buttons on the pages. Their dialogs are not there yet, so they stay disabled.
+// The buttons on the pages; the page commands (pagecommands.h) act on their clicks.
 constexpr TPageButton PageButtons[] = {
-    {AltPage, "btAltOffsets", "Offsets", "Show AltZero offsets"},
-    {VarioPage, "btVarioOffsets", "Offsets", "Show AltZero offsets"},
-    {GPSPage, "btGpsOffsets", "Offsets", "Show AltZero offsets"},
-    {GPSPage, "btTrackDetails", "Track info", "Show GPS track details dialog"},
-    {GPSPage, "btGpsSettings", "GPS Settings", "Show GPS settings dialog"},
-    {SmartBatt1Page, "btBattInfo1", "Batt Info", "Show battery information dialog"},
-    {SmartBatt2Page, "btBattInfo2", "Batt Info", "Show battery information dialog"},
+    {TPageButtonKind::Offsets, AltPage, "btAltOffsets", "Offsets", "Show AltZero offsets"},
+    {TPageButtonKind::Offsets, VarioPage, "btVarioOffsets", "Offsets", "Show AltZero offsets"},
+    {TPageButtonKind::Offsets, GPSPage, "btGpsOffsets", "Offsets", "Show AltZero offsets"},
+    {TPageButtonKind::TrackInfo, GPSPage, "btTrackDetails", "Track info", "Show GPS track details dialog"},
+    {TPageButtonKind::GpsSettings, GPSPage, "btGpsSettings", "GPS Settings", "Show GPS settings dialog"},
+    {TPageButtonKind::BattInfo, SmartBatt1Page, "btBattInfo1", "Batt Info", "Show battery information dialog"},
+    {TPageButtonKind::BattInfo, SmartBatt2Page, "btBattInfo2", "Batt Info", "Show battery information dialog"},
 };
 
 // A list: whole rows, several selectable, read-only, grid lines, selection kept visible without focus,
@@ -75,6 +76,19 @@ QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, 
 
 }  // namespace
 
+bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasRows)
+{
+    switch (kind) {
+    case TPageButtonKind::TrackInfo:
+    case TPageButtonKind::GpsSettings:
+        return sessionSelected && pageHasRows;
+    case TPageButtonKind::Offsets:
+    case TPageButtonKind::BattInfo:
+        break;
+    }
+    return false;
+}
+
 TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSettingsStore& store,
                            const TAppSettings& settings, const TModelSettings& model, TSelectedSession selectedSession,
                            QObject* parent)
@@ -111,6 +125,7 @@ TSensorPages::TSensorPages(QTabWidget* pageControl, TSensorTables& tables, TSett
             button->setToolTip(QString::fromLatin1(b.Hint));
             button->setEnabled(false);
             buttons->addWidget(button);
+            FButtons.push_back({b.Kind, i, button});
         }
         if (buttons) {
             buttons->addStretch(1);
@@ -185,6 +200,20 @@ int TSensorPages::VisibleTabCount() const
     return n;
 }
 
+QPushButton* TSensorPages::PageButton(const QString& name) const
+{
+    for (const TButton& b : FButtons)
+        if (b.Button->objectName() == name)
+            return b.Button;
+    return nullptr;
+}
+
+void TSensorPages::UpdatePageButtons(bool sessionSelected)
+{
+    for (const TButton& b : FButtons)
+        b.Button->setEnabled(PageButtonEnabled(b.Kind, sessionSelected, Page(b.Page).Model->RowCount() > 0));
+}
+
 void TSensorPages::ClearPages()
 {
     FPageControl->setUpdatesEnabled(false);
@@ -195,6 +224,7 @@ void TSensorPages::ClearPages()
         p.Table->SetIndexFieldNames("");
         p.Table->Close();
     }
+    UpdatePageButtons(false);
     FPageControl->setUpdatesEnabled(true);
 }
 
@@ -235,6 +265,7 @@ int TSensorPages::RefreshTabs(const std::vector<int>& gapPages, const TTelemetry
         }
         p.Model->SetColourRules(rules);
     }
+    UpdatePageButtons(session != nullptr);
     FPageControl->setUpdatesEnabled(true);
     return VisibleTabCount();
 }

@@ -23,6 +23,13 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 
+// What a page's button opens.
+enum class TPageButtonKind { Offsets, TrackInfo, GpsSettings, BattInfo };
+
+// Whether a page's button can be clicked: the buttons act on the selected session and show what its table
+// on the button's page holds. The offsets and battery buttons wait for their dialogs and stay disabled.
+bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasRows);
+
 struct TSensorPage {
     int Index = 0;
     QWidget* Tab = nullptr;
@@ -55,6 +62,11 @@ public:
     void SetTabVisible(int index, bool visible);
     QString TabCaption(int index) const;
     int VisibleTabCount() const;
+
+    // A page's button by its name ("btGpsSettings"); nullptr when there is none.
+    QPushButton* PageButton(const QString& name) const;
+    // Every page button enabled or not by PageButtonEnabled.
+    void UpdatePageButtons(bool sessionSelected);
 
     // Hides every page, empties and closes every table and list.
     void ClearPages();
@@ -98,6 +110,12 @@ private:
     const TModelSettings& FModel;
     TSelectedSession FSelectedSession;
     std::vector<TSensorPage> FPages;
+    struct TButton {
+        TPageButtonKind Kind;
+        int Page;
+        QPushButton* Button;
+    };
+    std::vector<TButton> FButtons;
     std::vector<QString> FCaptions;  // design captions
     bool FApplyingWidths = false;
     // The widths of the fields' widest value texts, measured once per field and font.
