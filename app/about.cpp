@@ -1,6 +1,7 @@
 #include "app/about.h"
 
 #include "app/appversion.h"
+#include "app/infodialog.h"
 #include "app/named.h"
 #include "app/programicon.h"
 
@@ -150,10 +151,5 @@ bool TfmAbout::eventFilter(QObject* watched, QEvent* event)
 void TfmAbout::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred over the owner's window, at the size the layout gave it.
-    if (QWidget* owner = parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->window()->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnOwner(this);
 }

@@ -1,5 +1,6 @@
 #include "app/gpssettingsinfo.h"
 
+#include "app/infodialog.h"
 #include "app/named.h"
 
 #include <QGridLayout>
@@ -133,23 +134,7 @@ TfmGpsSettingsInfo::TfmGpsSettingsInfo(QWidget* parent) : QDialog(parent)
     values->addWidget(Caption(this, "laAlarmTypeCaption", "Alarm type"), 3, 0);
     values->addWidget(laAlarmType, 3, 1);
 
-    btClose = NamedButton(this, "btClose", "Close");
-    btClose->setDefault(true);
-    // Esc rejects, the button accepts: the window only shows, so either closes it alike.
-    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* head = new QHBoxLayout;
-    head->addWidget(imPicture);
-    head->addWidget(laTitle, 1);
-    auto* foot = new QHBoxLayout;
-    foot->addStretch(1);
-    foot->addWidget(btClose);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addLayout(values);
-    layout->addLayout(foot);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    btClose = LayOutInfoDialog(this, imPicture, laTitle, values);
 }
 
 void TfmGpsSettingsInfo::SetTexts(const TGpsSettingsTexts& t)
@@ -163,12 +148,7 @@ void TfmGpsSettingsInfo::SetTexts(const TGpsSettingsTexts& t)
 void TfmGpsSettingsInfo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred over the owner's window, at the size the layout gave it.
-    if (QWidget* owner = parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->window()->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnOwner(this);
 }
 
 void ShowGpsSettingsInfo(QWidget* parent, const TGPSSettings& settings, TLengthUnits units)

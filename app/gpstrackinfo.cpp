@@ -1,5 +1,6 @@
 #include "app/gpstrackinfo.h"
 
+#include "app/infodialog.h"
 #include "app/services.h"
 #include "tables/gpstrack.h"
 
@@ -132,24 +133,7 @@ TfmGpsTrackInfo::TfmGpsTrackInfo(QWidget* parent) : QDialog(parent)
         Group(this, "gbTrack", "Track summary", {{"Track duration", laTrackTime}, {"Track length", laLength}});
     groups->addWidget(track, 1, 1, Qt::AlignTop);
 
-    btClose = new QPushButton(QStringLiteral("Close"), this);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setDefault(true);
-    // Esc closes the dialog as well: QDialog rejects on Esc, the button accepts; neither result matters.
-    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* head = new QHBoxLayout;
-    head->addWidget(imPicture);
-    head->addWidget(laTitle, 1);
-    auto* foot = new QHBoxLayout;
-    foot->addStretch(1);
-    foot->addWidget(btClose);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(head);
-    layout->addLayout(groups);
-    layout->addLayout(foot);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    btClose = LayOutInfoDialog(this, imPicture, laTitle, groups);
 }
 
 void TfmGpsTrackInfo::SetTexts(const TGpsTrackTexts& t)
@@ -167,12 +151,7 @@ void TfmGpsTrackInfo::SetTexts(const TGpsTrackTexts& t)
 void TfmGpsTrackInfo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred over the owner's window, at the size the layout gave it.
-    if (QWidget* owner = parentWidget()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->window()->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnOwner(this);
 }
 
 void ShowGpsTrackInfo(QWidget* parent, TTable& gps, TLengthUnits units, IMessageService& messages)

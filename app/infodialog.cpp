@@ -1,0 +1,39 @@
+#include "app/infodialog.h"
+
+#include "app/named.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPushButton>
+#include <QRect>
+
+QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title, QLayout* body)
+{
+    QPushButton* close = NamedButton(dialog, "btClose", "Close");
+    close->setDefault(true);
+    // Esc rejects, the button accepts: the window only shows, so either closes it alike.
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(picture);
+    head->addWidget(title, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addStretch(1);
+    foot->addWidget(close);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(head);
+    layout->addLayout(body);
+    layout->addLayout(foot);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return close;
+}
+
+void CentreOnOwner(QWidget* dialog)
+{
+    if (QWidget* owner = dialog->parentWidget()) {
+        QRect frame = dialog->frameGeometry();
+        frame.moveCenter(owner->window()->frameGeometry().center());
+        dialog->move(frame.topLeft());
+    }
+}

@@ -1,0 +1,15 @@
+// What the small information windows share: a picture and a title on top, their values, a "Close" button
+// below, a fixed size, and their place centred over the window that opened them.
+#pragma once
+
+class QDialog;
+class QLayout;
+class QPushButton;
+class QWidget;
+
+// Lays the window out as picture and title, body, and a default "Close" button (`btClose`) that closes
+// it; Esc closes it too. Answers the button.
+QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title, QLayout* body);
+
+// Moves a shown window to the centre of its owner's window, at the size its layout gave it.
+void CentreOnOwner(QWidget* dialog);
