@@ -144,9 +144,7 @@ void TfmProgressDialog::Parse()
         TSessionList().swap(*FSessions);
         FResult.Ok = false;
         if (FResult.Error.empty())
-            FResult.Error = QStringLiteral("There is not enough memory to read \"%1\".")
-                                .arg(ExtractFileName(FFileName))
-                                .toStdString();
+            FResult.Error = NotEnoughMemoryText(FFileName.toStdString());
     }
     FParsing = false;
     if (!FSplash)

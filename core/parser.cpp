@@ -268,8 +268,13 @@ TParseResult tlmformat::OutOfMemoryResult(const std::string& fileName, TSessionL
     TParseResult result;
     result.Ok = false;
     result.OutOfMemory = true;
-    result.Error = "There is not enough memory to read \"" + FileNameWithoutFolder(fileName) + "\".";
+    result.Error = NotEnoughMemoryText(fileName);
     return result;
+}
+
+std::string NotEnoughMemoryText(const std::string& fileName)
+{
+    return "There is not enough memory to read \"" + FileNameWithoutFolder(fileName) + "\".";
 }
 
 void PurgeEmptySessions(TSessionList& sessions)

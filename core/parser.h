@@ -76,3 +76,7 @@ TParseResult ParseLogBytes(const uint8_t* data, std::size_t size, const std::str
 
 // The file name without its folder.
 std::string FileNameWithoutFolder(const std::string& path);
+
+// The message of a load that ran out of memory: "There is not enough memory to read "<name>".", with the
+// file name without its folder.
+std::string NotEnoughMemoryText(const std::string& fileName);
