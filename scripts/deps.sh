@@ -3,6 +3,10 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev
+      # The graph window's plotting library (its Qt 6 build is the one we link).
+      libqcustomplot-dev
+      # ogrinfo, which reads back the KML files we write.
+      gdal-bin
       # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
       shared-mime-info desktop-file-utils hicolor-icon-theme)
 missing=()
