@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace graphs {
-
 // Colours as the settings store keeps them: 0x00BBGGRR, red in the low byte.
 using TScopeColor = uint32_t;
 
@@ -69,5 +67,3 @@ public:
     // A range set by the program: it is not a zoom by the user.
     virtual void ZoomAxisTo(int axis, double minimum, double maximum) = 0;
 };
-
-}  // namespace graphs
