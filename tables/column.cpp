@@ -185,6 +185,15 @@ public:
         return FValues[a] < FValues[b] ? -1 : (FValues[b] < FValues[a] ? 1 : 0);
     }
 
+    void ReadNumbers(const uint32_t* rows, size_t n, double* out) const override
+    {
+        const T* v = FValues.data();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t r = rows[i];
+            out[i] = IsNull(r) ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(v[r]);
+        }
+    }
+
 private:
     void Push(T v, bool null)
     {
@@ -278,6 +287,11 @@ public:
     }
 
     int Compare(uint32_t a, uint32_t b) const override { return FValues[a].compare(FValues[b]); }
+
+    void ReadNumbers(const uint32_t*, size_t n, double* out) const override
+    {
+        std::fill(out, out + n, std::numeric_limits<double>::quiet_NaN());
+    }
 
 private:
     uint16_t FSize;

@@ -45,6 +45,9 @@ public:
     virtual void FillKeys(const uint32_t* rows, size_t n, uint32_t* keys) const = 0;
     // Value order of two non-Null rows: negative, 0 or positive.
     virtual int Compare(uint32_t a, uint32_t b) const = 0;
+    // The cells of these rows as numbers, exact for every class; NaN for Null and for every cell of a
+    // text column.
+    virtual void ReadNumbers(const uint32_t* rows, size_t n, double* out) const = 0;
 
 protected:
     explicit TColumn(TFieldClass cls) : FClass(cls) {}
