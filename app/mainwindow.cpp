@@ -2,6 +2,7 @@
 
 #include "app/about.h"
 #include "app/commandline.h"
+#include "app/graphcommands.h"
 #include "app/named.h"
 #include "app/pagecommands.h"
 #include "app/placement.h"
@@ -67,6 +68,13 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
     FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
+    FGraphs = std::make_unique<TGraphCommands>(TGraphCommands::TParts{
+        *FPages, FStore, FSettings, FMessages, *FProgress, this, [this] { return laFileName->text(); },
+        [this] {
+            const TTelemetrySession* session = SelectedSession();
+            return session ? session->ModelName() : std::string();
+        },
+        services.GraphWindows});
     FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
         FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
         [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});
@@ -179,6 +187,7 @@ void TfmMain::BuildLayout()
 
     connect(btOpen, &QPushButton::clicked, this, &TfmMain::btOpenClick);
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
+    connect(btGraphData, &QPushButton::clicked, this, &TfmMain::btGraphDataClick);
     connect(btSettings, &QPushButton::clicked, this, &TfmMain::btSettingsClick);
     connect(btAbout, &QPushButton::clicked, this, &TfmMain::btAboutClick);
     auto pagesChanged = [this] {
@@ -187,6 +196,14 @@ void TfmMain::BuildLayout()
     };
     connect(FPages, &TSensorPages::PagesChanged, this, pagesChanged);
     connect(FPageCommands, &TPageCommands::PagesChanged, this, pagesChanged);
+}
+
+void TfmMain::btGraphDataClick()
+{
+    if (cbCombine->isChecked())
+        FGraphs->ShowMixedGraph();
+    else
+        FGraphs->ShowTableGraph();
 }
 
 void TfmMain::btAboutClick()

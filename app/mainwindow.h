@@ -44,6 +44,8 @@ class TSessionBuild;
 class TSessionCommands;
 class TSessionsView;
 class TfmSplash;
+class TGraphCommands;
+class IGraphWindowFactory;
 
 struct TMainServices {
     TSettingsStore& Store;
@@ -57,6 +59,8 @@ struct TMainServices {
     std::unique_ptr<TfmSplash>* Splash = nullptr;
     // The clipboard the lists copy to; the desktop's when none is given.
     IClipboardService* Clipboard = nullptr;
+    // Makes the graph windows of "Graph Data"; without one the button opens no graph.
+    IGraphWindowFactory* GraphWindows = nullptr;
 };
 
 class TfmMain : public QMainWindow {
@@ -141,6 +145,8 @@ private:
 
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
+    // The Graph Data button: the mixed graph with "Mix Data" checked, else the active page's graph.
+    void btGraphDataClick();
 
     void FillSessionsList();
     void ClearSessionsList();
@@ -169,6 +175,7 @@ private:
 
     std::unique_ptr<TProgressStrip> FProgress;
     std::unique_ptr<TSessionExport> FExport;
+    std::unique_ptr<TGraphCommands> FGraphs;
 
     std::unique_ptr<TSensorTables> FTables;
     std::unique_ptr<TTableBuilders> FBuilders;
