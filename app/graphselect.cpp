@@ -63,21 +63,11 @@ TfmGraphSelect::TfmGraphSelect(TFieldSelection& selection, QWidget* owner) : QDi
         header->setExpanded(true);
     }
 
-    auto* btOK = NamedButton(this, "btOK", "&OK");
-    btOK->setDefault(true);
-    auto* btCancel = NamedButton(this, "btCancel", "&Cancel");
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(line);
     layout->addWidget(lvSensors, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeOkCancelButtons(this).Row);
 }
 
 void TfmGraphSelect::accept()

@@ -29,6 +29,18 @@ QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title,
     return close;
 }
 
+TOkCancelButtons MakeOkCancelButtons(QDialog* dialog)
+{
+    TOkCancelButtons b{NamedButton(dialog, "btOK", "&OK"), NamedButton(dialog, "btCancel", "&Cancel"), new QHBoxLayout};
+    b.OK->setDefault(true);
+    QObject::connect(b.OK, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(b.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    b.Row->addStretch(1);
+    b.Row->addWidget(b.OK);
+    b.Row->addWidget(b.Cancel);
+    return b;
+}
+
 void CentreOnOwner(QWidget* dialog)
 {
     if (QWidget* owner = dialog->parentWidget()) {

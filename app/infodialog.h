@@ -3,6 +3,7 @@
 #pragma once
 
 class QDialog;
+class QHBoxLayout;
 class QLayout;
 class QPushButton;
 class QWidget;
@@ -10,6 +11,15 @@ class QWidget;
 // Lays the window out as picture and title, body, and a default "Close" button (`btClose`) that closes
 // it; Esc closes it too. Answers the button.
 QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title, QLayout* body);
+
+// The OK and Cancel buttons of a dialog (`btOK`, the default button, accepts; `btCancel` rejects), right-aligned
+// in a row for the caller's layout.
+struct TOkCancelButtons {
+    QPushButton* OK;
+    QPushButton* Cancel;
+    QHBoxLayout* Row;
+};
+TOkCancelButtons MakeOkCancelButtons(QDialog* dialog);
 
 // Moves a shown window to the centre of its owner's window, at the size its layout gave it.
 void CentreOnOwner(QWidget* dialog);

@@ -1,5 +1,7 @@
 #include "app/settingsdialog.h"
 
+#include "app/infodialog.h"
+
 #include "app/named.h"
 #include "app/services.h"
 
@@ -104,16 +106,10 @@ TfmSettings::TfmSettings(IMessageService& messages, QWidget* parent) : QDialog(p
     PageControl->setTabVisible(1, false);
     PageControl->setCurrentWidget(tsGlobalSettings);
 
-    btOK = NamedButton(this, "btOK", "&OK");
-    btCancel = NamedButton(this, "btCancel", "&Cancel");
-    btOK->setDefault(true);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    const TOkCancelButtons ok = MakeOkCancelButtons(this);
+    btOK = ok.OK;
+    btCancel = ok.Cancel;
+    QHBoxLayout* buttons = ok.Row;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
     layout->addLayout(buttons);

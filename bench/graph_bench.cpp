@@ -92,17 +92,7 @@ struct TWindow {
     }
     explicit TWindow(const std::string& path)
     {
-        Main.resize(1200, 800);
-        Main.show();
-        QCoreApplication::processEvents();
-        Main.Settings().DoNotAsk = true;
-        Main.Settings().PostProcessing = ppNone;
-        Main.OpenFile(QString::fromStdString(path));
-        int session = 0;
-        for (size_t i = 0; i < Main.Sessions().size(); ++i)
-            if (Main.Sessions()[i]->Count() > Main.Sessions()[static_cast<size_t>(session)]->Count())
-                session = static_cast<int>(i);
-        SessionsList(Main).SelectSession(session);
+        SessionsList(Main).SelectSession(OpenForBench(Main, path));
         QCoreApplication::processEvents();
     }
     // Pages shown with at least `fields` fields after Timestamp, fullest first, then widest.

@@ -70,15 +70,7 @@ struct TWindow {
     }
     explicit TWindow(const std::string& path)
     {
-        Main.resize(1200, 800);
-        Main.show();
-        QCoreApplication::processEvents();
-        Main.Settings().DoNotAsk = true;
-        Main.Settings().PostProcessing = ppNone;
-        Main.OpenFile(QString::fromStdString(path));
-        for (size_t i = 0; i < Main.Sessions().size(); ++i)
-            if (Main.Sessions()[i]->Count() > Main.Sessions()[static_cast<size_t>(Session)]->Count())
-                Session = static_cast<int>(i);
+        Session = OpenForBench(Main, path);
         Reselect();
     }
     // Builds the session's tables again (all rows back) and shows the fullest page.

@@ -2,10 +2,12 @@
 // the window's sessions list.
 #pragma once
 
+#include "app/mainwindow.h"
 #include "app/services.h"
 #include "loggen.h"
 #include "app/sessionsview.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +42,23 @@ public:
 inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
+
+// Shows the window at 1200 x 800 and opens the log in it without the parser question, with post-processing
+// "None"; answers the row of its session with the most records (not selected yet).
+inline int OpenForBench(TfmMain& main, const std::string& path)
+{
+    main.resize(1200, 800);
+    main.show();
+    QCoreApplication::processEvents();
+    main.Settings().DoNotAsk = true;
+    main.Settings().PostProcessing = ppNone;
+    main.OpenFile(QString::fromStdString(path));
+    int largest = 0;
+    for (size_t i = 0; i < main.Sessions().size(); ++i)
+        if (main.Sessions()[i]->Count() > main.Sessions()[static_cast<size_t>(largest)]->Count())
+            largest = static_cast<int>(i);
+    return largest;
 }
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.
