@@ -60,11 +60,14 @@ class TFakeGraphWindows final : public IGraphWindowFactory {
 public:
     std::unique_ptr<IGraphWindow> CreateGraphWindow(QWidget* owner) override
     {
+        if (Fail)
+            throw std::runtime_error("The graph window could not be made.");
         Made.emplace_back();
         return std::make_unique<TFakeGraphWindow>(owner, Made.back(), OnShow);
     }
     std::deque<TGraphRecord> Made;
     std::function<void(TFakeGraphWindow&)> OnShow;  // runs while the window is "open"
+    bool Fail = false;                              // CreateGraphWindow throws
 };
 
 // A log of one session with voltage and current records.
@@ -214,6 +217,27 @@ TEST_F(Graphs, MixedGraphOfFieldsChosenInTheSelectionDialog)
     EXPECT_FALSE(Services.Store.KeyExists(MixSelectionKeyPath(Model(), true)));
     EXPECT_TRUE(Get(MixedGraphKeyPath(Model()), voltage + " (Volt)_clr").has_value());
     EXPECT_FALSE(m.Progress().Visible());
+}
+
+TEST_F(Graphs, AnErrorEndsInTheErrorBoxAfterTheCleanUp)
+{
+    TfmMain& m = OpenWithGraphs(VoltageAndCurrent());
+    m.Pages().SetActivePage(VoltagePage);
+    Windows.Fail = true;
+    ClickGraph();
+    ASSERT_EQ(Services.Messages.Log.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log[0], (TMessage{"error", QStringLiteral("The graph window could not be made.")}));
+    EXPECT_FALSE(m.Progress().Visible());
+    EXPECT_FALSE(Services.Store.KeyExists(TableGraphKeyPath(Model(), "lvVoltage")));
+}
+
+TEST_F(Graphs, HintSuffixOfTheFirstPageThatShowsTheTable)
+{
+    TfmMain& m = OpenWithGraphs(VoltageAndCurrent());
+    EXPECT_EQ(GetTableHintSuffix(*Page(TxInputPage).Table, m.Pages()), " (Input)");
+    EXPECT_EQ(GetTableHintSuffix(*Page(GPSPage).Table, m.Pages()), " (GPS)");
+    TTable other("vtOther");
+    EXPECT_EQ(GetTableHintSuffix(other, m.Pages()), "");
 }
 
 TEST_F(Graphs, MixedGraphCancelledOrEmptyMakesNoWindow)
