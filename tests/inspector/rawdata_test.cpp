@@ -4,6 +4,7 @@
 #include "inspector/rawdata.h"
 #include "tables/buildertest.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -161,6 +162,8 @@ TEST_F(RawData, RadioInputRowsByCaptureAndMoving)
         .Add(110, siInput, Payload().le16(0, 5), 0x01)
         .Add(120, siInput, Payload(), 0x07);
     Build("vtTxInput", 0);
+    QAbstractItemModelTester tester(Find<QTableView>("lvStructure")->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(TabCaption("pcSensor", "tsSensorFields"), "STRU_TX_DIGITAL");
     EXPECT_EQ(Column("lvStructure", 2), (QStringList{"7A", "00", "1B 00 00 00 00 00 00 00 "}));
     EXPECT_FALSE(Enabled("bbPrev"));
