@@ -10,10 +10,7 @@
 #include "benchutil.h"
 #include "windowbench.h"
 
-#include "app/mainwindow.h"
-#include "app/sensorpages.h"
 #include "inspector/rawdata.h"
-#include "platform/memorysettingsstore.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,30 +33,14 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-struct TBench {
-    TMemorySettingsStore Store;
-    TSilentMessages Messages;
-    TNoDialogs Dialogs;
-    TNoRegistration Registrar;
-    TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
+struct TBench : TBenchWindow {
     int Page = 0;
 
-    explicit TBench(const std::string& path)
+    explicit TBench(const std::string& path) : TBenchWindow(path)
     {
-        Main.resize(1200, 800);
-        Main.show();
-        QCoreApplication::processEvents();
-        Main.Settings().DoNotAsk = true;
         Main.Settings().PostProcessing = ppNone;
-        Main.OpenFile(QString::fromStdString(path));
-        size_t session = 0;
-        for (size_t i = 0; i < Main.Sessions().size(); ++i)
-            if (Main.Sessions()[i]->Count() > Main.Sessions()[session]->Count())
-                session = i;
-        SessionsList(Main).SelectSession(static_cast<int>(session));
-        for (int i = 0; i < Main.Pages().Count(); ++i)
-            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(Page).Model->RowCount())
-                Page = i;
+        SessionsList(Main).SelectSession(LargestSession());
+        Page = FullestPage();
         Main.Pages().SetActivePage(Page);
         QCoreApplication::processEvents();
     }

@@ -1,10 +1,16 @@
-// What the benchmarks that run the main window share: services that answer nothing and never block, and
-// the window's sessions list.
+// What the benchmarks that run the main window share: services that answer nothing and never block, the
+// window's sessions list, and the window over a log.
 #pragma once
 
+#include "app/mainwindow.h"
+#include "app/sensorpages.h"
 #include "app/services.h"
+#include "benchutil.h"
 #include "loggen.h"
 #include "app/sessionsview.h"
+#include "platform/memorysettingsstore.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QWidget>
@@ -41,6 +47,44 @@ inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
 }
+
+// The main window with silent services and settings in memory, shown, with a log read (without the
+// parser question).
+struct TBenchWindow {
+    TMemorySettingsStore Store;
+    TSilentMessages Messages;
+    TNoDialogs Dialogs;
+    TNoRegistration Registrar;
+    TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
+
+    explicit TBenchWindow(const std::string& path)
+    {
+        Main.resize(1200, 800);
+        Main.show();
+        QCoreApplication::processEvents();
+        Main.Settings().DoNotAsk = true;
+        TStopwatch sw;
+        Main.OpenFile(QString::fromStdString(path));
+        std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
+    }
+    int LargestSession() const
+    {
+        int best = 0;
+        for (size_t i = 0; i < Main.Sessions().size(); ++i)
+            if (Main.Sessions()[i]->Count() > Main.Sessions()[static_cast<size_t>(best)]->Count())
+                best = static_cast<int>(i);
+        return best;
+    }
+    // The page with the most rows.
+    int FullestPage()
+    {
+        int best = 0;
+        for (int i = 0; i < Main.Pages().Count(); ++i)
+            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(best).Model->RowCount())
+                best = i;
+        return best;
+    }
+};
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.
 inline std::string GeneratedLog(const char* name, const TLogGenOptions& options)
