@@ -204,6 +204,7 @@ TfmRawData::TFieldTab TfmRawData::MakeFieldTab(QTabWidget* pages, const QString&
     f.List->verticalHeader()->hide();
     f.List->verticalHeader()->setDefaultSectionSize(f.List->fontMetrics().height() + 4);
     f.List->horizontalHeader()->setHighlightSections(false);
+    f.List->horizontalHeader()->setStretchLastSection(true);  // long byte texts use the room there is
     f.List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const std::array<int, 3> widths = {80, 80, 250};
     for (int c = 0; c < 3; ++c)
