@@ -7,6 +7,7 @@
 #include "app/pagesmenu.h"
 #include "app/sensorpages.h"
 #include "core/altzero.h"
+#include "inspector/rawdata.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -279,9 +280,21 @@ void TPageCommands::ListViewMenuShowSmartBattInfoClick()
 {
 }
 
-// The raw-data viewer comes with its own window.
 void TPageCommands::ListViewMenuFileRawDataClick()
 {
+    const int page = ActivePage();
+    const TTelemetrySession* session = F.SelectedSession();
+    if (page < 0 || !session || SelectedRowCount(page) == 0)
+        return;
+    const TSensorPage& p = F.Pages.Page(page);
+    if (!p.Table->Active())
+        return;
+    TfmRawData window(F.PageControl->window(), p.List, *p.Table, *session,
+                      [this](const QString& text) { F.Clipboard.SetText(text); });
+    window.SetCaption(F.Pages.TabCaption(page) + QStringLiteral(" Raw Data"));
+    window.exec();
+    if (SelectedRowCount(page) > 0)
+        p.List->setFocus();
 }
 
 void TPageCommands::ListViewMenuItemClick(int field)

@@ -40,40 +40,9 @@ public:
     mutable long Cells = 0;
 };
 
-struct TWindow {
-    TMemorySettingsStore Store;
-    TSilentMessages Messages;
-    TNoDialogs Dialogs;
-    TNoRegistration Registrar;
-    TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
+struct TWindow : TBenchWindow {
+    using TBenchWindow::TBenchWindow;
 
-    explicit TWindow(const std::string& path)
-    {
-        Main.resize(1200, 800);
-        Main.show();
-        QCoreApplication::processEvents();
-        Main.Settings().DoNotAsk = true;
-        TStopwatch sw;
-        Main.OpenFile(QString::fromStdString(path));
-        std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
-    }
-    int LargestSession() const
-    {
-        int best = 0;
-        for (size_t i = 0; i < Main.Sessions().size(); ++i)
-            if (Main.Sessions()[i]->Count() > Main.Sessions()[static_cast<size_t>(best)]->Count())
-                best = static_cast<int>(i);
-        return best;
-    }
-    // The page with the most rows.
-    int FullestPage()
-    {
-        int best = 0;
-        for (int i = 0; i < Main.Pages().Count(); ++i)
-            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(best).Model->RowCount())
-                best = i;
-        return best;
-    }
     void Show(int page)
     {
         Main.Pages().SetActivePage(page);

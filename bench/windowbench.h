@@ -1,11 +1,14 @@
-// What the benchmarks that run the main window share: services that answer nothing and never block, and
-// the window's sessions list.
+// What the benchmarks that run the main window share: services that answer nothing and never block, the
+// window's sessions list, and the window over a log.
 #pragma once
 
 #include "app/mainwindow.h"
+#include "app/sensorpages.h"
 #include "app/services.h"
+#include "benchutil.h"
 #include "loggen.h"
 #include "app/sessionsview.h"
+#include "platform/memorysettingsstore.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -44,22 +47,61 @@ inline TSessionsView& SessionsList(const QWidget& window)
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
 }
 
-// Shows the window at 1200 x 800 and opens the log in it without the parser question, with post-processing
-// "None"; answers the row of its session with the most records (not selected yet).
-inline int OpenForBench(TfmMain& main, const std::string& path)
+// The row of the session with the most records.
+inline int LargestSessionOf(const TfmMain& main)
+{
+    int best = 0;
+    for (size_t i = 0; i < main.Sessions().size(); ++i)
+        if (main.Sessions()[i]->Count() > main.Sessions()[static_cast<size_t>(best)]->Count())
+            best = static_cast<int>(i);
+    return best;
+}
+
+// Shows the window at 1200 x 800 and opens the log in it without the parser question.
+inline void ShowAndOpen(TfmMain& main, const std::string& path)
 {
     main.resize(1200, 800);
     main.show();
     QCoreApplication::processEvents();
     main.Settings().DoNotAsk = true;
-    main.Settings().PostProcessing = ppNone;
     main.OpenFile(QString::fromStdString(path));
-    int largest = 0;
-    for (size_t i = 0; i < main.Sessions().size(); ++i)
-        if (main.Sessions()[i]->Count() > main.Sessions()[static_cast<size_t>(largest)]->Count())
-            largest = static_cast<int>(i);
-    return largest;
 }
+
+// As ShowAndOpen, with post-processing "None"; answers the row of its session with the most records (not
+// selected yet).
+inline int OpenForBench(TfmMain& main, const std::string& path)
+{
+    main.Settings().PostProcessing = ppNone;
+    ShowAndOpen(main, path);
+    return LargestSessionOf(main);
+}
+
+// The main window with silent services and settings in memory, shown, with a log read (without the
+// parser question).
+struct TBenchWindow {
+    TMemorySettingsStore Store;
+    TSilentMessages Messages;
+    TNoDialogs Dialogs;
+    TNoRegistration Registrar;
+    TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
+
+    explicit TBenchWindow(const std::string& path)
+    {
+        TStopwatch sw;
+        ShowAndOpen(Main, path);
+        std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
+    }
+    int LargestSession() const { return LargestSessionOf(Main); }
+    // The page with the most rows.
+    int FullestPage()
+    {
+        int best = 0;
+        for (int i = 0; i < Main.Pages().Count(); ++i)
+            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(best).Model->RowCount())
+                best = i;
+        return best;
+    }
+};
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.
 inline std::string GeneratedLog(const char* name, const TLogGenOptions& options)

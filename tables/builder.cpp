@@ -169,7 +169,7 @@ void TTableBuilder::Reset(bool flush)
 
 void TTableBuilder::Reserve(uint32_t records)
 {
-    FTable.Reserve(records);
+    FTable.Reserve(records, Mode() != ppSmooth);
     if (Mode() != ppSmooth)
         return;
     if (FSamples.size() > 1)

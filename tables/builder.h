@@ -63,6 +63,9 @@ struct TBuildContext {
     TAltZeroState AltZero;
     TRxWarnings CurrentWarnings;  // link-quality counters of the session shown
     std::vector<int> GapPages;
+    // The position in the session's list of the record being dispatched: the source of the rows it
+    // adds (TTable::RowSource). NoRowSource outside the walk, so rows of a flush have none.
+    uint32_t Record = TTable::NoRowSource;
 
     void AddGapPage(int page);
     bool IsGapPage(int page) const;
@@ -161,14 +164,16 @@ protected:
     TPostprocessing Mode() const { return FContext.Settings.PostProcessing; }
     TBuildContext& Context() const { return FContext; }
 
-    void Append(std::initializer_list<TValue> values) { FTable.AppendRecord(values); }
-    void Append(std::span<const TValue> values) { FTable.AppendRecord(values); }
+    // Rows are appended with the dispatched record as their source.
+    void Append(std::initializer_list<TValue> values) { Append(std::span(values.begin(), values.size())); }
+    void Append(std::span<const TValue> values) { AppendTo(FTable, values); }
+    void AppendTo(TTable& table, std::span<const TValue> values) { table.AppendRecord(values, FContext.Record); }
     // A row of numbers, Null for none: the short way into the table (TTable::AppendNumbers).
     void AppendNumbers(std::initializer_list<TNumber> values)
     {
-        FTable.AppendNumbers(std::span(values.begin(), values.size()));
+        AppendNumbers(std::span(values.begin(), values.size()));
     }
-    void AppendNumbers(std::span<const TNumber> values) { FTable.AppendNumbers(values); }
+    void AppendNumbers(std::span<const TNumber> values) { FTable.AppendNumbers(values, FContext.Record); }
     // The time-gap mark after a row was appended.
     void CheckGap(uint32_t timestamp);
 

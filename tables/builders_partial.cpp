@@ -53,7 +53,7 @@ public:
         if (battery == 0)
             Append(out);
         else
-            FSecond.AppendRecord(out);
+            AppendTo(FSecond, out);
     }
 
 protected:

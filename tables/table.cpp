@@ -158,6 +158,7 @@ void TTable::ResetRows()
     FDeleted = 0;
     std::vector<uint64_t>().swap(FDeletedBits);
     std::vector<uint32_t>().swap(FOrder);
+    FRowSources.clear();  // its room stays, as the columns' does
     FIdentity = FIndex.empty();
     FNeedSort = false;
     FOrderedRows = 0;
@@ -180,28 +181,34 @@ void TTable::ThrowNotBrowsing() const
     throw TTableError(FName + ": post or cancel the new row first");
 }
 
-void TTable::AppendRecord(std::span<const TValue> values)
+void TTable::AppendRecord(std::span<const TValue> values, uint32_t source)
 {
-    AppendChecked(values);
+    AppendChecked(values, source);
 }
 
-void TTable::AppendNumbers(std::span<const TNumber> values)
+void TTable::AppendNumbers(std::span<const TNumber> values, uint32_t source)
 {
-    AppendChecked(values);
+    AppendChecked(values, source);
 }
 
 template <class TCell>
-void TTable::AppendChecked(std::span<const TCell> values)
+void TTable::AppendChecked(std::span<const TCell> values, uint32_t source)
 {
     CheckBrowse();
     if (values.size() > FFields.size())
         throw TTableError(FName + ": more values than fields");
-    AppendRow(values);
+    AppendRow(values, source);
 }
 
 template <class TCell>
-void TTable::AppendRow(std::span<const TCell> values)
+void TTable::AppendRow(std::span<const TCell> values, uint32_t source)
 {
+    // The source first; a failure below takes it back with the cells.
+    const bool keepSource = source != NoRowSource || !FRowSources.empty();
+    if (keepSource) {
+        FRowSources.resize(FRows, NoRowSource);
+        FRowSources.push_back(source);
+    }
     const size_t n = FColumns.size();
     size_t i = 0;
     try {
@@ -216,6 +223,8 @@ void TTable::AppendRow(std::span<const TCell> values)
     } catch (const TTableError& e) {
         for (size_t j = 0; j < i; ++j)
             FColumns[j]->PopBack();
+        if (keepSource)
+            FRowSources.pop_back();
         throw TTableError(FName + ": field '" + FFields[i]->FieldName() + "': " + e.what());
     }
     FCurRow = FRows++;
@@ -228,12 +237,14 @@ void TTable::AppendRow(std::span<const TCell> values)
     FBof = FEof = false;
 }
 
-void TTable::Reserve(uint32_t rows)
+void TTable::Reserve(uint32_t rows, bool withSources)
 {
     const uint64_t total = uint64_t{FRows} + rows;
     const auto capped = static_cast<uint32_t>(std::min<uint64_t>(total, UINT32_MAX));
     for (TColumn* c : FColumns)
         c->Reserve(capped);
+    if (withSources)
+        FRowSources.reserve(capped);
 }
 
 uint32_t TTable::RecordCount() const
@@ -545,7 +556,7 @@ void TTable::Post()
 {
     if (FState != dsInsert)
         throw TTableError(FName + ": the table is not inserting a row");
-    AppendRow(std::span<const TValue>(FBuffer));
+    AppendRow(std::span<const TValue>(FBuffer), NoRowSource);
     FBuffer.clear();
     FState = dsBrowse;
 }
@@ -560,7 +571,8 @@ void TTable::Cancel()
 
 size_t TTable::MemoryBytes() const
 {
-    size_t bytes = FOrder.capacity() * sizeof(uint32_t) + FDeletedBits.capacity() * sizeof(uint64_t);
+    size_t bytes = (FOrder.capacity() + FRowSources.capacity()) * sizeof(uint32_t) +
+                   FDeletedBits.capacity() * sizeof(uint64_t);
     for (const auto& f : FFields)
         bytes += f->Column().MemoryBytes();
     return bytes;

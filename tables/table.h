@@ -52,14 +52,26 @@ public:
     // Appends a row: one value per field in field order, Null for a missing value; fewer values leave
     // the remaining cells Null. The new row becomes the current record. TTableError (and no row) when a
     // value does not fit its field, when there are more values than fields, or the table is closed.
+    // `source` is the row's source (RowSource).
     void AppendRecord(std::initializer_list<TValue> values) { AppendRecord(std::span(values.begin(), values.size())); }
-    void AppendRecord(std::span<const TValue> values);
+    void AppendRecord(std::span<const TValue> values, uint32_t source = NoRowSource);
     // Appends a row of numbers (Null for none) as AppendRecord appends the numbers as float values: the
     // same cells and errors, without making a TValue per cell. The table builders' row path.
-    void AppendNumbers(std::span<const TNumber> values);
+    void AppendNumbers(std::span<const TNumber> values, uint32_t source = NoRowSource);
 
-    // Makes room in the columns for `rows` more rows, so that appending them does not grow the storage.
-    void Reserve(uint32_t rows);
+    // A number kept beside each row by whoever appends it: the table builders give the position, in its
+    // session's list, of the record a row was made from. Rows appended without one, and every row of a
+    // table that was never given one, read NoRowSource. Kept per physical row, so deleting rows and
+    // sorting leave it with its row; cleared with the rows.
+    static constexpr uint32_t NoRowSource = UINT32_MAX;
+    uint32_t RowSource(uint32_t physicalRow) const
+    {
+        return physicalRow < FRowSources.size() ? FRowSources[physicalRow] : NoRowSource;
+    }
+
+    // Makes room in the columns (and with withSources for their row sources) for `rows` more rows, so
+    // that appending them does not grow the storage.
+    void Reserve(uint32_t rows, bool withSources = false);
 
     // 0 while the table is closed.
     uint32_t RecordCount() const;
@@ -121,9 +133,9 @@ private:
     }
     [[noreturn]] void ThrowNotBrowsing() const;
     template <class TCell>
-    void AppendChecked(std::span<const TCell> values);
+    void AppendChecked(std::span<const TCell> values, uint32_t source);
     template <class TCell>
-    void AppendRow(std::span<const TCell> values);
+    void AppendRow(std::span<const TCell> values, uint32_t source);
     void ResetRows();
     void ResolveIndex();
     void Sync() const;
@@ -140,6 +152,7 @@ private:
     uint32_t FRows = 0;     // physical rows
     uint32_t FDeleted = 0;  // deleted physical rows
     std::vector<uint64_t> FDeletedBits;
+    std::vector<uint32_t> FRowSources;  // per physical row; empty until a row comes with a source
 
     std::string FIndexFieldNames;
     std::vector<TIndexKey> FIndex;

@@ -148,6 +148,7 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
     for (size_t i = 0; i < records.size(); ++i) {
         progress.StepProgress(static_cast<int32_t>(i));
         const TSensorData& r = *records[i];
+        FContext.Record = static_cast<uint32_t>(i);
         const uint8_t id = r.SensorID();
         uint8_t mapped = id;
         if (id == siRPMAlias)
@@ -191,6 +192,7 @@ TFillResult TTableBuilders::FillSessionTables(const TTelemetrySession& session)
             break;
         }
     }
+    FContext.Record = TTable::NoRowSource;
     if (FContext.Settings.PostProcessing == ppSmooth)
         ResetTableBuilders(true);
     OpenTables(false);

@@ -11,10 +11,12 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace apptest;
 using namespace windowtest;
@@ -318,4 +320,38 @@ TEST_F(PageCommands, ColumnItemsInMenuModeAndRestoringTheDefaults)
     TriggerMenuItem(VoltagePage, QStringLiteral("Restore colum defaults"));
     EXPECT_EQ(Page(VoltagePage).Model->columnCount(), columns);
     EXPECT_TRUE(table.Fields(1).Visible);
+}
+
+// "File raw data..." opens the raw-data window over the main window for the selected row, captioned
+// after the page; its Next button moves the page list's selection, which stays there after it closes,
+// and its copy buttons reach the program's clipboard.
+TEST_F(PageCommands, FileRawDataShowsTheRowsRecordAndMovesTheListSelection)
+{
+    OpenSession(PowerBoxLog());
+    SelectRows(PowerBoxPage, {1});
+    const QString caption = W->Pages().TabCaption(PowerBoxPage) + QStringLiteral(" Raw Data");
+    QString timestamp;
+    QString nextTimestamp;
+    TModalAnswer answer(QStringLiteral("TfmRawData"), [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), caption);
+        const auto text = [dialog](const char* name) {
+            return dialog->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        };
+        timestamp = text("laTimestamp");
+        EXPECT_EQ(text("laSensorId"), "0A");
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("bbNext")), Qt::LeftButton);
+        nextTimestamp = text("laTimestamp");
+        QTest::mouseClick(dialog->findChild<QToolButton*>(QStringLiteral("sbCopyTimestamp")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btClose")), Qt::LeftButton);
+    });
+    TriggerMenuItem(PowerBoxPage, QStringLiteral("File raw data..."));
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_EQ(answer.Parent(), W.get());
+    // Rows 1 and 2 are the second alarm row of the first record and the first of the second, 1 s later.
+    EXPECT_EQ(timestamp, "0:00:00.00");
+    EXPECT_EQ(nextTimestamp, "0:00:01.00");
+    EXPECT_EQ(Services.Clipboard.Texts, (std::vector<QString>{"C8000000"}));
+    const QModelIndexList selected = List(PowerBoxPage)->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 2);
 }
