@@ -10,11 +10,6 @@
 #include <string>
 #include <string_view>
 
-// The ranges of the channel settings dialog; stored values are held within them.
-inline constexpr int32_t MinChannelWidth = 1;
-inline constexpr int32_t MaxChannelWidth = 100;
-inline constexpr int32_t MinChannelPrecision = 0;
-inline constexpr int32_t MaxChannelPrecision = 2;
 
 // The key of a page graph's appearance: model key \ list name \ "Graph".
 std::string TableGraphKeyPath(std::string_view modelName, std::string_view listName);

@@ -13,6 +13,13 @@
 // Colours as the settings store keeps them: 0x00BBGGRR, red in the low byte.
 using TScopeColor = uint32_t;
 
+// The ranges of the channel settings dialog; stored values are held within them. Seven decimals keep a
+// latitude or longitude as the GPS page shows it.
+inline constexpr int32_t MinChannelWidth = 1;
+inline constexpr int32_t MaxChannelWidth = 100;
+inline constexpr int32_t MinChannelPrecision = 0;
+inline constexpr int32_t MaxChannelPrecision = 7;
+
 enum class TChannelMode : uint8_t {
     cmLine,   // samples joined by lines (the scope's default)
     cmPoint,  // each sample drawn as a point

@@ -77,14 +77,16 @@ TEST(GraphAppearance, MissingKeyOnlyColoursTheAxesAndStoredValuesAreHeldInRange)
 
     const std::string key = TableGraphKeyPath("M", "lvVoltage");
     Put(store, key, "chwidth_0", 500);
-    Put(store, key, "chprec_0", 7);
+    Put(store, key, "chprec_0", 9);
     Put(store, key, "chwidth_1", -3);
     Put(store, key, "chprec_1", -1);
+    Put(store, key, "chprec_2", 7);
     LoadTableGraphSettings(store, scope, "M", "lvVoltage");
     EXPECT_EQ(scope.Channels[0].Width, MaxChannelWidth);
     EXPECT_EQ(scope.Axes[0].Precision, MaxChannelPrecision);
     EXPECT_EQ(scope.Channels[1].Width, MinChannelWidth);
     EXPECT_EQ(scope.Axes[1].Precision, MinChannelPrecision);
+    EXPECT_EQ(scope.Axes[2].Precision, 7);  // a latitude keeps its decimals
 }
 
 TEST(GraphAppearance, MixedGraphRoundTripByNameWithoutVisibility)
