@@ -7,8 +7,8 @@ class QLayout;
 class QPushButton;
 class QWidget;
 
-// Lays the window out as picture and title, body, and a default "Close" button (`btClose`) that closes
-// it; Esc closes it too. Answers the button.
+// Lays the window out as picture and title (either may be nullptr; without both the body comes first),
+// body, and a default "Close" button (`btClose`) that closes it; Esc closes it too. Answers the button.
 QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title, QLayout* body);
 
 // Moves a shown window to the centre of its owner's window, at the size its layout gave it.

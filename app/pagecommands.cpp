@@ -6,6 +6,7 @@
 #include "app/pagedefs.h"
 #include "app/pagesmenu.h"
 #include "app/sensorpages.h"
+#include "app/smartbattinfo.h"
 #include "core/altzero.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -63,6 +65,9 @@ TPageCommands::TPageCommands(const TParts& parts, QObject* parent)
             &TPageCommands::btTrackDetailsClick);
     connect(F.Pages.PageButton(QStringLiteral("btGpsSettings")), &QPushButton::clicked, this,
             &TPageCommands::btGpsSettingsClick);
+    for (const char* battInfo : {"btBattInfo1", "btBattInfo2"})
+        connect(F.Pages.PageButton(QLatin1String(battInfo)), &QPushButton::clicked, this,
+                &TPageCommands::ListViewMenuShowSmartBattInfoClick);
 }
 
 bool TPageCommands::eventFilter(QObject* watched, QEvent* event)
@@ -274,9 +279,13 @@ void TPageCommands::btGpsSettingsClick()
         ShowGpsSettingsInfo(F.PageControl->window(), session->GpsSettings(), F.Settings.LengthUnits);
 }
 
-// The battery information dialog comes with its own window.
+// Also the smart-battery pages' "Batt Info" buttons: each page shows its own battery.
 void TPageCommands::ListViewMenuShowSmartBattInfoClick()
 {
+    const TTelemetrySession* session = F.SelectedSession();
+    const std::optional<uint8_t> battery = SmartBattOfPage(ActivePage());
+    if (session && battery)
+        TfmSmartBattInforDlg::ShowDialog(*battery, *session, F.PageControl->window());
 }
 
 // The raw-data viewer comes with its own window.

@@ -65,6 +65,7 @@ private:
     // The GPS page's buttons: the track summary and the selected session's GPS settings.
     void btTrackDetailsClick();
     void btGpsSettingsClick();
+    // The battery of the active smart-battery page; the pages' "Batt Info" buttons run it too.
     void ListViewMenuShowSmartBattInfoClick();
     void ListViewMenuFileRawDataClick();
     void ListViewMenuItemClick(int field);

@@ -81,9 +81,9 @@ bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasR
     switch (kind) {
     case TPageButtonKind::TrackInfo:
     case TPageButtonKind::GpsSettings:
+    case TPageButtonKind::BattInfo:
         return sessionSelected && pageHasRows;
     case TPageButtonKind::Offsets:
-    case TPageButtonKind::BattInfo:
         break;
     }
     return false;

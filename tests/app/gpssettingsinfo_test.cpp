@@ -78,7 +78,8 @@ TEST(GpsSettingsInfo, PageButtonRules)
         {TPageButtonKind::GpsSettings, true, false, false}, {TPageButtonKind::GpsSettings, false, false, false},
         {TPageButtonKind::TrackInfo, true, true, true},     {TPageButtonKind::TrackInfo, false, true, false},
         {TPageButtonKind::TrackInfo, true, false, false},   {TPageButtonKind::Offsets, true, true, false},
-        {TPageButtonKind::BattInfo, true, true, false},
+        {TPageButtonKind::BattInfo, true, true, true},      {TPageButtonKind::BattInfo, false, true, false},
+        {TPageButtonKind::BattInfo, true, false, false},    {TPageButtonKind::BattInfo, false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " session " << c.session << " rows " << c.rows);
