@@ -181,6 +181,8 @@ void TfmMain::BuildLayout()
     connect(btExport, &QPushButton::clicked, this, &TfmMain::btExportClick);
     connect(btSettings, &QPushButton::clicked, this, &TfmMain::btSettingsClick);
     connect(btAbout, &QPushButton::clicked, this, &TfmMain::btAboutClick);
+    for (const char* offsets : {"btAltOffsets", "btVarioOffsets", "btGpsOffsets"})
+        connect(FPages->PageButton(QLatin1String(offsets)), &QPushButton::clicked, this, &TfmMain::btOffsetsClick);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();

@@ -13,6 +13,8 @@
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
 //   settingsdialog.h   the settings dialog; settingstakeover.h what its OK takes over and redoes (the
 //                      Settings button's handler is in mainwindow_settings.cpp)
+//   offsets.h          the altitude-zero offsets window (the Offsets buttons' handler is in
+//                      mainwindow_dialogs.cpp)
 #pragma once
 
 #include "app/appsettings.h"
@@ -138,6 +140,9 @@ private:
 
     // The About button: the about window, its links opened by the desktop's URL handler.
     void btAboutClick();
+    // The Offsets buttons of the altimeter, variometer and GPS pages: the offsets window for the marks of
+    // the selected flight's build; deleted marks leave the flight, whose tables are built again.
+    void btOffsetsClick();
 
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();

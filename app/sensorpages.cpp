@@ -79,12 +79,11 @@ QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, 
 bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasRows)
 {
     switch (kind) {
+    case TPageButtonKind::Offsets:
     case TPageButtonKind::TrackInfo:
     case TPageButtonKind::GpsSettings:
     case TPageButtonKind::BattInfo:
         return sessionSelected && pageHasRows;
-    case TPageButtonKind::Offsets:
-        break;
     }
     return false;
 }
