@@ -13,8 +13,8 @@
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
 //   settingsdialog.h   the settings dialog; settingstakeover.h what its OK takes over and redoes (the
 //                      Settings button's handler is in mainwindow_settings.cpp)
-//   offsets.h          the altitude-zero offsets window (the Offsets buttons' handler is in
-//                      mainwindow_dialogs.cpp)
+//   offsets.h, userguide.h  the altitude-zero offsets window and the user guide (the Offsets and Docs
+//                      buttons' handlers are in mainwindow_dialogs.cpp)
 #pragma once
 
 #include "app/appsettings.h"
@@ -59,6 +59,10 @@ struct TMainServices {
     std::unique_ptr<TfmSplash>* Splash = nullptr;
     // The clipboard the lists copy to; the desktop's when none is given.
     IClipboardService* Clipboard = nullptr;
+    // Opens web addresses and the user guide; the desktop's URL handler when none is given.
+    IUrlService* Urls = nullptr;
+    // The folder the user guide is looked for in; the executable's when empty.
+    QString ProgramFolder = {};
 };
 
 class TfmMain : public QMainWindow {
@@ -140,6 +144,8 @@ private:
 
     // The About button: the about window, its links opened by the desktop's URL handler.
     void btAboutClick();
+    // The Docs button: the user guide that ships with the program, opened by the desktop's URL handler.
+    void btDocsClick();
     // The Offsets buttons of the altimeter, variometer and GPS pages: the offsets window for the marks of
     // the selected flight's build; deleted marks leave the flight, whose tables are built again.
     void btOffsetsClick();
@@ -161,6 +167,9 @@ private:
     IFileTypeRegistrar& FFileTypes;
     std::unique_ptr<IClipboardService> FOwnClipboard;  // when the services give none
     IClipboardService* FClipboard;
+    std::unique_ptr<IUrlService> FOwnUrls;  // when the services give none
+    IUrlService* FUrls;
+    QString FProgramFolder;
     TParseEntry FParse;
     std::unique_ptr<TfmSplash>* FSplash;  // while the window is made
 
@@ -190,6 +199,7 @@ private:
     QPushButton* btOpen;
     QPushButton* btSettings;
     QPushButton* btAbout;
+    QPushButton* btDocs;
     QLabel* laFile;
     QLabel* laFileName;
     QCheckBox* cbCombine;

@@ -1,7 +1,24 @@
-// The main window's Offsets buttons.
+// The main window's Docs and Offsets buttons.
 #include "app/mainwindow.h"
 
 #include "app/offsets.h"
+#include "app/userguide.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+void TfmMain::btDocsClick()
+{
+    const QString folder = FProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FProgramFolder;
+    const QString guide = FindUserGuide(folder);
+    if (guide.isEmpty()) {
+        FMessages.Warning(QStringLiteral("The user guide \"%1\" was not found beside the program in \"%2\".")
+                              .arg(QLatin1String(UserGuideFileName), folder));
+        return;
+    }
+    if (!FUrls->OpenUrl(QUrl::fromLocalFile(guide)))
+        FMessages.Warning(QStringLiteral("The user guide \"%1\" could not be opened.").arg(guide));
+}
 
 void TfmMain::btOffsetsClick()
 {

@@ -99,6 +99,17 @@ public:
     std::vector<QString> Texts;  // every text placed, the last is what the clipboard holds
 };
 
+class TRecordingUrls final : public IUrlService {
+public:
+    bool OpenUrl(const QUrl& url) override
+    {
+        Opened.push_back(url);
+        return Answer;
+    }
+    std::vector<QUrl> Opened;  // every address handed over, in order
+    bool Answer = true;        // whether a handler took it
+};
+
 // The services of a main window under test, with a settings store in memory.
 struct TServices {
     TMemorySettingsStore Store;
@@ -106,6 +117,8 @@ struct TServices {
     TScriptedFileDialog FileDialogs;
     TRecordingRegistrar FileTypes;
     TRecordingClipboard Clipboard;
+    TRecordingUrls Urls;
+    QString ProgramFolder;  // where the window looks for the user guide; the test program's folder when empty
     // The splash window of start-up, when a test makes one; the window frees it after a start-up load.
     std::unique_ptr<TfmSplash> Splash;
 
@@ -114,6 +127,8 @@ struct TServices {
         TMainServices services{Store, Messages, FileDialogs, FileTypes};
         services.Splash = &Splash;
         services.Clipboard = &Clipboard;
+        services.Urls = &Urls;
+        services.ProgramFolder = ProgramFolder;
         return services;
     }
 };
