@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -228,6 +229,13 @@ private:
 inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
+
+// The text of a window's named label; a text saying so when there is none.
+inline QString LabelText(QWidget* window, const char* name)
+{
+    auto* label = window->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
 }
 
 // Clicks the named button of a window; fails the test when there is none.

@@ -17,12 +17,6 @@ using namespace windowtest;
 
 namespace {
 
-QString LabelText(QWidget* window, const char* name)
-{
-    auto* label = window->findChild<QLabel*>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
-}
-
 struct TTextCase {
     int kind;
     uint16_t distance;

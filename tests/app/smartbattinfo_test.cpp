@@ -52,12 +52,6 @@ const TSmartBattTexts IdOnly = {"0123456789ABCDEF", "LiPo", "6", "3", "65535", "
 const TSmartBattTexts LimitsOnly = {"", "", "", "", "", "5000", "25.0", "3000", "3300", "65535", "-10", "60"};
 const TSmartBattTexts Empty = {};
 
-QString LabelText(QWidget* window, const char* name)
-{
-    auto* label = window->findChild<QLabel*>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
-}
-
 }  // namespace
 
 TEST(SmartBattInfo, TextsOfTheBatteryAsked)
