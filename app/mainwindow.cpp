@@ -135,7 +135,7 @@ void TfmMain::BuildLayout()
                                              ? FSessions[static_cast<size_t>(row)].get()
                                              : nullptr;
                               },
-                              [this] { SetSessionChanged(true); }, [this] { RefreshSession(); }},
+                              [this] { SetSessionChanged(true); }, [this] { RefreshChangedRecords(); }},
         this);
     FDataControls = std::make_unique<TDataControlsBinding>(
         TDataControlsBinding::TControls{btGraphData, cbCombine, cbExportAll, btExport}, *lvSessions, FSessions,

@@ -14,7 +14,7 @@
 //   settingsdialog.h   the settings dialog; settingstakeover.h what its OK takes over and redoes (the
 //                      Settings button's handler is in mainwindow_settings.cpp)
 //   offsets.h, userguide.h  the altitude-zero offsets window and the user guide (the Offsets and Docs
-//                      buttons' handlers are in mainwindow_dialogs.cpp)
+//                      buttons' handlers and the rebuild after marks changed are in mainwindow_dialogs.cpp)
 #pragma once
 
 #include "app/appsettings.h"
@@ -149,6 +149,9 @@ private:
     // The Offsets buttons of the altimeter, variometer and GPS pages: the offsets window for the marks of
     // the selected flight's build; deleted marks leave the flight, whose tables are built again.
     void btOffsetsClick();
+    // After altitude-zero marks were set in or removed from the selected session's records: its tables
+    // are built again, and it counts as changed.
+    void RefreshChangedRecords();
 
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();

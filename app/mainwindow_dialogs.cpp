@@ -26,13 +26,17 @@ void TfmMain::btOffsetsClick()
     if (row < 0)
         return;
     TTelemetrySession& session = *FSessions[static_cast<size_t>(row)];
-    // The deleted marks are records a ".tlm" export would write, and the flight keeps their removal until
-    // the file is closed: the session counts as changed, so that leaving it asks before the change is
-    // lost. The flag is set after the rebuild, whose leaving of the flight would otherwise ask at once;
-    // when the flight was already changed, that question covers the removal too.
+    if (EditAltZeroOffsets(this, FMessages, session, FBuilders->Context().AltZero.AltZeros, FSettings.LengthUnits))
+        RefreshChangedRecords();
+}
+
+void TfmMain::RefreshChangedRecords()
+{
+    // Marks are records a ".tlm" export writes, and the session keeps a set or removed mark until the file
+    // is closed: it counts as changed, so that leaving it asks before the change is lost. The flag is set
+    // after the rebuild, whose leaving of the session would otherwise ask at once; when the session was
+    // changed already, that question covers the marks too.
     const bool wasChanged = SessionChanged();
-    if (!EditAltZeroOffsets(this, FMessages, session, FBuilders->Context().AltZero.AltZeros, FSettings.LengthUnits))
-        return;
     RefreshSession();
     if (!wasChanged)
         SetSessionChanged(true);

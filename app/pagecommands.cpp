@@ -250,8 +250,7 @@ void TPageCommands::ListViewMenuSetAltZeroClick()
         static_cast<uint32_t>(p.Table->Fields(0).ValueAt(p.Table->RowAt(static_cast<uint32_t>(rows[0]))).AsInt64());
     switch (InsertAltZeroMark(*session, static_cast<TSensorId>(p.Table->Tag), timestamp).Outcome) {
     case TAltZeroOutcome::Inserted:
-        // The mark changes the tables, not what the session would write: no save question for it.
-        F.RefreshSession();
+        F.RecordsChanged();
         break;
     case TAltZeroOutcome::NoAltitude:
         F.Messages.Warning(QString::fromLatin1(AltZeroNoAltitudeText));

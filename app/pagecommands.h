@@ -36,7 +36,9 @@ public:
         const TAppSettings& Settings;  // post-processing and the column menu mode
         std::function<TTelemetrySession*()> SelectedSession;
         std::function<void()> SetSessionChanged;  // rows of the selected session were deleted
-        std::function<void()> RefreshSession;     // rebuilds the selected session's tables
+        // The selected session's records changed (an altitude-zero mark was set): its tables are built
+        // again and it counts as changed.
+        std::function<void()> RecordsChanged;
     };
     explicit TPageCommands(const TParts& parts, QObject* parent = nullptr);
 
