@@ -14,15 +14,19 @@ QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title,
     // Esc rejects, the button accepts: the window only shows, so either closes it alike.
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
 
-    auto* head = new QHBoxLayout;
-    head->addWidget(picture);
-    head->addWidget(title, 1);
     auto* foot = new QHBoxLayout;
     foot->addStretch(1);
     foot->addWidget(close);
 
     auto* layout = new QVBoxLayout(dialog);
-    layout->addLayout(head);
+    if (picture || title) {
+        auto* head = new QHBoxLayout;
+        if (picture)
+            head->addWidget(picture);
+        if (title)
+            head->addWidget(title, 1);
+        layout->addLayout(head);
+    }
     layout->addLayout(body);
     layout->addLayout(foot);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -8,8 +8,8 @@ class QLayout;
 class QPushButton;
 class QWidget;
 
-// Lays the window out as picture and title, body, and a default "Close" button (`btClose`) that closes
-// it; Esc closes it too. Answers the button.
+// Lays the window out as picture and title (either may be nullptr; without both the body comes first),
+// body, and a default "Close" button (`btClose`) that closes it; Esc closes it too. Answers the button.
 QPushButton* LayOutInfoDialog(QDialog* dialog, QWidget* picture, QWidget* title, QLayout* body);
 
 // The OK and Cancel buttons of a dialog (`btOK`, the default button, accepts; `btCancel` rejects), right-aligned

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +58,9 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FFileTypes(services.FileTypes),
       FOwnClipboard(services.Clipboard ? nullptr : std::make_unique<TQtClipboardService>()),
       FClipboard(services.Clipboard ? services.Clipboard : FOwnClipboard.get()),
+      FOwnUrls(services.Urls ? nullptr : std::make_unique<TDesktopUrlService>()),
+      FUrls(services.Urls ? services.Urls : FOwnUrls.get()),
+      FProgramFolder(services.ProgramFolder),
       FParse(services.Parse),
       FSplash(services.Splash),
       FTables(std::make_unique<TSensorTables>()),
@@ -106,6 +108,7 @@ void TfmMain::BuildLayout()
     btSettings->setToolTip(QStringLiteral("Application settings"));
     btAbout = NamedButton(central, "btAbout", "About");
     btAbout->setToolTip(QStringLiteral("Show support dialog"));
+    btDocs = NamedButton(central, "btDocs", "Docs");
     laFile = Named(new QLabel(QStringLiteral("Telemetry file name:"), central), "laFile");
     laFileName = Named(new QLabel(central), "laFileName");
     laFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -140,7 +143,7 @@ void TfmMain::BuildLayout()
                                              ? FSessions[static_cast<size_t>(row)].get()
                                              : nullptr;
                               },
-                              [this] { SetSessionChanged(true); }, [this] { RefreshSession(); }},
+                              [this] { SetSessionChanged(true); }, [this] { RefreshChangedRecords(); }},
         this);
     FDataControls = std::make_unique<TDataControlsBinding>(
         TDataControlsBinding::TControls{btGraphData, cbCombine, cbExportAll, btExport}, *lvSessions, FSessions,
@@ -167,6 +170,7 @@ void TfmMain::BuildLayout()
     buttons->addWidget(btOpen);
     buttons->addWidget(btSettings);
     buttons->addWidget(btAbout);
+    buttons->addWidget(btDocs);
     buttons->addStretch(1);
     top->addLayout(buttons);
     top->addLayout(file, 1);
@@ -190,6 +194,9 @@ void TfmMain::BuildLayout()
     connect(btGraphData, &QPushButton::clicked, this, &TfmMain::btGraphDataClick);
     connect(btSettings, &QPushButton::clicked, this, &TfmMain::btSettingsClick);
     connect(btAbout, &QPushButton::clicked, this, &TfmMain::btAboutClick);
+    connect(btDocs, &QPushButton::clicked, this, &TfmMain::btDocsClick);
+    for (const char* offsets : {"btAltOffsets", "btVarioOffsets", "btGpsOffsets"})
+        connect(FPages->PageButton(QLatin1String(offsets)), &QPushButton::clicked, this, &TfmMain::btOffsetsClick);
     auto pagesChanged = [this] {
         FDataControls->UpdateGraphButton();
         FDataControls->UpdateMixCheckBox();
@@ -208,7 +215,7 @@ void TfmMain::btGraphDataClick()
 
 void TfmMain::btAboutClick()
 {
-    TfmAbout about([](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    TfmAbout about([this](const QUrl& url) { FUrls->OpenUrl(url); }, this);
     about.exec();
 }
 

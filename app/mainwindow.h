@@ -13,6 +13,8 @@
 //   sensorpages.h      the sensor pages with their lists, sorting, widths and visibility
 //   settingsdialog.h   the settings dialog; settingstakeover.h what its OK takes over and redoes (the
 //                      Settings button's handler is in mainwindow_settings.cpp)
+//   offsets.h, userguide.h  the altitude-zero offsets window and the user guide (the Offsets and Docs
+//                      buttons' handlers and the rebuild after marks changed are in mainwindow_dialogs.cpp)
 #pragma once
 
 #include "app/appsettings.h"
@@ -61,6 +63,10 @@ struct TMainServices {
     IClipboardService* Clipboard = nullptr;
     // Makes the graph windows of "Graph Data"; without one the button opens no graph.
     IGraphWindowFactory* GraphWindows = nullptr;
+    // Opens web addresses and the user guide; the desktop's URL handler when none is given.
+    IUrlService* Urls = nullptr;
+    // The folder the user guide is looked for in; the executable's when empty.
+    QString ProgramFolder = {};
 };
 
 class TfmMain : public QMainWindow {
@@ -142,6 +148,14 @@ private:
 
     // The About button: the about window, its links opened by the desktop's URL handler.
     void btAboutClick();
+    // The Docs button: the user guide that ships with the program, opened by the desktop's URL handler.
+    void btDocsClick();
+    // The Offsets buttons of the altimeter, variometer and GPS pages: the offsets window for the marks of
+    // the selected flight's build; deleted marks leave the flight, whose tables are built again.
+    void btOffsetsClick();
+    // After altitude-zero marks were set in or removed from the selected session's records: its tables
+    // are built again, and it counts as changed.
+    void RefreshChangedRecords();
 
     // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
     void btExportClick();
@@ -162,6 +176,9 @@ private:
     IFileTypeRegistrar& FFileTypes;
     std::unique_ptr<IClipboardService> FOwnClipboard;  // when the services give none
     IClipboardService* FClipboard;
+    std::unique_ptr<IUrlService> FOwnUrls;  // when the services give none
+    IUrlService* FUrls;
+    QString FProgramFolder;
     TParseEntry FParse;
     std::unique_ptr<TfmSplash>* FSplash;  // while the window is made
 
@@ -192,6 +209,7 @@ private:
     QPushButton* btOpen;
     QPushButton* btSettings;
     QPushButton* btAbout;
+    QPushButton* btDocs;
     QLabel* laFile;
     QLabel* laFileName;
     QCheckBox* cbCombine;

@@ -6,6 +6,7 @@
 #include "app/pagedefs.h"
 #include "app/pagesmenu.h"
 #include "app/sensorpages.h"
+#include "app/smartbattinfo.h"
 #include "core/altzero.h"
 #include "inspector/rawdata.h"
 
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -64,6 +66,9 @@ TPageCommands::TPageCommands(const TParts& parts, QObject* parent)
             &TPageCommands::btTrackDetailsClick);
     connect(F.Pages.PageButton(QStringLiteral("btGpsSettings")), &QPushButton::clicked, this,
             &TPageCommands::btGpsSettingsClick);
+    for (const char* battInfo : {"btBattInfo1", "btBattInfo2"})
+        connect(F.Pages.PageButton(QLatin1String(battInfo)), &QPushButton::clicked, this,
+                &TPageCommands::ListViewMenuShowSmartBattInfoClick);
 }
 
 bool TPageCommands::eventFilter(QObject* watched, QEvent* event)
@@ -246,8 +251,7 @@ void TPageCommands::ListViewMenuSetAltZeroClick()
         static_cast<uint32_t>(p.Table->Fields(0).ValueAt(p.Table->RowAt(static_cast<uint32_t>(rows[0]))).AsInt64());
     switch (InsertAltZeroMark(*session, static_cast<TSensorId>(p.Table->Tag), timestamp).Outcome) {
     case TAltZeroOutcome::Inserted:
-        // The mark changes the tables, not what the session would write: no save question for it.
-        F.RefreshSession();
+        F.RecordsChanged();
         break;
     case TAltZeroOutcome::NoAltitude:
         F.Messages.Warning(QString::fromLatin1(AltZeroNoAltitudeText));
@@ -275,9 +279,13 @@ void TPageCommands::btGpsSettingsClick()
         ShowGpsSettingsInfo(F.PageControl->window(), session->GpsSettings(), F.Settings.LengthUnits);
 }
 
-// The battery information dialog comes with its own window.
+// Also the smart-battery pages' "Batt Info" buttons: each page shows its own battery.
 void TPageCommands::ListViewMenuShowSmartBattInfoClick()
 {
+    const TTelemetrySession* session = F.SelectedSession();
+    const std::optional<uint8_t> battery = SmartBattOfPage(ActivePage());
+    if (session && battery)
+        TfmSmartBattInforDlg::ShowDialog(*battery, *session, F.PageControl->window());
 }
 
 void TPageCommands::ListViewMenuFileRawDataClick()

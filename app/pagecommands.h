@@ -36,7 +36,9 @@ public:
         const TAppSettings& Settings;  // post-processing and the column menu mode
         std::function<TTelemetrySession*()> SelectedSession;
         std::function<void()> SetSessionChanged;  // rows of the selected session were deleted
-        std::function<void()> RefreshSession;     // rebuilds the selected session's tables
+        // The selected session's records changed (an altitude-zero mark was set): its tables are built
+        // again and it counts as changed.
+        std::function<void()> RecordsChanged;
     };
     explicit TPageCommands(const TParts& parts, QObject* parent = nullptr);
 
@@ -65,6 +67,7 @@ private:
     // The GPS page's buttons: the track summary and the selected session's GPS settings.
     void btTrackDetailsClick();
     void btGpsSettingsClick();
+    // The battery of the active smart-battery page; the pages' "Batt Info" buttons run it too.
     void ListViewMenuShowSmartBattInfoClick();
     void ListViewMenuFileRawDataClick();
     void ListViewMenuItemClick(int field);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -25,6 +26,11 @@ QWidget* DialogParent()
 void TQtClipboardService::SetText(const QString& text)
 {
     QApplication::clipboard()->setText(text);
+}
+
+bool TDesktopUrlService::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 void TQtMessageService::Error(const QString& text)

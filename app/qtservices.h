@@ -1,5 +1,5 @@
-// The program's services: Qt message boxes, open and save dialogs, the clipboard, and the desktop file-type
-// registration.
+// The program's services: Qt message boxes, open and save dialogs, the clipboard, the desktop's URL handler
+// and the desktop file-type registration.
 #pragma once
 
 #include "app/services.h"
@@ -24,6 +24,11 @@ public:
 class TQtClipboardService final : public IClipboardService {
 public:
     void SetText(const QString& text) override;
+};
+
+class TDesktopUrlService final : public IUrlService {
+public:
+    bool OpenUrl(const QUrl& url) override;
 };
 
 // The shared-mime-info type, the desktop entry and the program's icon under $XDG_DATA_HOME, for the

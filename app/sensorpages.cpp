@@ -79,12 +79,11 @@ QTableView* MakeList(QWidget* parent, const char* name, const QString& caption, 
 bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasRows)
 {
     switch (kind) {
+    case TPageButtonKind::Offsets:
     case TPageButtonKind::TrackInfo:
     case TPageButtonKind::GpsSettings:
-        return sessionSelected && pageHasRows;
-    case TPageButtonKind::Offsets:
     case TPageButtonKind::BattInfo:
-        break;
+        return sessionSelected && pageHasRows;
     }
     return false;
 }

@@ -27,7 +27,7 @@ class QWidget;
 enum class TPageButtonKind { Offsets, TrackInfo, GpsSettings, BattInfo };
 
 // Whether a page's button can be clicked: the buttons act on the selected session and show what its table
-// on the button's page holds. The offsets and battery buttons wait for their dialogs and stay disabled.
+// on the button's page holds.
 bool PageButtonEnabled(TPageButtonKind kind, bool sessionSelected, bool pageHasRows);
 
 struct TSensorPage {

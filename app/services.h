@@ -1,9 +1,10 @@
-// What the windows ask of the desktop: message boxes, the open and save dialogs, the clipboard and the file-type
-// registration.
+// What the windows ask of the desktop: message boxes, the open and save dialogs, the clipboard, opening
+// addresses and files with the desktop's handler, and the file-type registration.
 // The program uses the Qt implementations (qtservices.h); tests give recording doubles.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -39,6 +40,14 @@ public:
     virtual ~IClipboardService() = default;
     // Replaces what the clipboard holds with the plain text.
     virtual void SetText(const QString& text) = 0;
+};
+
+class IUrlService {
+public:
+    virtual ~IUrlService() = default;
+    // Hands the address (a web page, a "mailto:" address or a local file) to the desktop's handler for
+    // it; answers false when none took it.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // Registers the ".tlm" file type with the desktop so that opening such a file starts this program.

@@ -61,7 +61,6 @@ void TSessionBuild::ShowSession(int row)
     context.CurrentWarnings = {};
     const TFillResult flags = F.Builders.FillSessionTables(session);
     F.Pages.ShowTableRows();
-    // The "Batt Info" buttons stay disabled until the battery information dialog is there.
 
     const std::vector<int> batteries = F.FieldSettings.LoadModelFields(session, flags, F.Settings.NoStore,
                                                                        F.Settings.TempUnits, F.Settings.LengthUnits);

@@ -2,6 +2,9 @@
 
 #include "core/decoders_flight.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 bool IsAltZeroPageRecord(TSensorId pageSensor, uint8_t sensorId)
 {
     switch (pageSensor) {
@@ -48,4 +51,14 @@ TAltZeroResult InsertAltZeroMark(TTelemetrySession& session, TSensorId pageSenso
         return {TAltZeroOutcome::Inserted, i};
     }
     return {TAltZeroOutcome::NoRecord, 0};
+}
+
+std::size_t RemoveAltZeroMarks(TTelemetrySession& session, std::vector<const TAltZeroSensor*>& altZeros,
+                               std::span<const TAltZeroSensor* const> marks)
+{
+    if (marks.empty())
+        return 0;
+    const std::unordered_set<const TSensorData*> gone(marks.begin(), marks.end());
+    std::erase_if(altZeros, [&gone](const TAltZeroSensor* mark) { return gone.contains(mark); });
+    return session.DeleteIf([&gone](const TSensorData* record) { return gone.contains(record); });
 }

@@ -8,6 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
+
+class TAltZeroSensor;
 
 // Shown in a warning box when the picked row has no altitude to take as the zero.
 inline constexpr const char* AltZeroNoAltitudeText = "This row has no altitude: no altitude zero mark was set.";
@@ -39,3 +43,9 @@ bool MakeAltZeroMarkData(const TSensorData& record, TSensorData::TTelemetryData&
 // record on) and inserts a mark made for it directly before it, with the offset UserRecordOffset
 // (core/sensordata.h).
 TAltZeroResult InsertAltZeroMark(TTelemetrySession& session, TSensorId pageSensor, uint32_t timestamp);
+
+// Takes altitude-zero marks out of a session: each of `marks` leaves the session's records and the list
+// of marks a build met (`altZeros`, the offsets list), whether it came from the file or was made by the
+// user. A mark that is not in the session changes nothing. Answers how many records left the session.
+std::size_t RemoveAltZeroMarks(TTelemetrySession& session, std::vector<const TAltZeroSensor*>& altZeros,
+                               std::span<const TAltZeroSensor* const> marks);

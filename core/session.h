@@ -4,6 +4,7 @@
 #include "core/recordarena.h"
 #include "core/sensordata.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -127,6 +128,16 @@ public:
     void Insert(std::size_t index, TSensorData* record) { FData.insert(FData.begin() + index, record); }
     // Removes a record from the list; its memory goes with the session.
     void Delete(std::size_t index) { FData.erase(FData.begin() + index); }
+    // Removes, in one pass, every record `pick` answers true for, keeping the others in their order; their
+    // memory goes with the session. Answers how many went.
+    template <class Pick>
+    std::size_t DeleteIf(Pick pick)
+    {
+        const auto kept = std::remove_if(FData.begin(), FData.end(), pick);
+        const auto count = static_cast<std::size_t>(FData.end() - kept);
+        FData.erase(kept, FData.end());
+        return count;
+    }
     void Reserve(std::size_t n) { FData.reserve(n); }
     // Gives back the spare room of a short record list; the parsers call it when a session is complete.
     // A short list's spare room is heap memory in use; a long list's is mostly address space never

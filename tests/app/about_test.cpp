@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 using namespace apptest;
@@ -93,17 +94,19 @@ TEST(About, LinksOpenTheirAddressesAndLightUpUnderTheMouse)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST(About, CloseAndEscapeBothCloseWithOk)
+TEST(About, CloseEscapeAndTheCloseBoxAllCloseWithOk)
 {
     QWidget owner;
     owner.setGeometry(200, 150, 900, 700);
     owner.show();
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Esc" : "Close");
+    for (const char* way : {"Close", "Esc", "close box"}) {
+        SCOPED_TRACE(way);
         TModalAnswer answer(QStringLiteral("fmAbout"), [&](QWidget* w) {
             EXPECT_EQ(w->geometry().center(), owner.geometry().center());
-            if (escape)
+            if (way == std::string_view("Esc"))
                 QTest::keyClick(w, Qt::Key_Escape);
+            else if (way == std::string_view("close box"))
+                w->close();
             else if (auto* close = w->findChild<QPushButton*>(QStringLiteral("btClose")))
                 close->click();
         });
@@ -128,10 +131,13 @@ TEST_F(AboutButton, OpensTheAboutWindowOverTheMainWindow)
     QString version;
     TModalAnswer answer(QStringLiteral("fmAbout"), [&](QWidget* w) {
         version = Label(w, "laVersion")->text();
+        QTest::mouseClick(Label(w, "laPlotLicence"), Qt::LeftButton);
         w->close();
     });
     button->click();
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(answer.Parent(), W.get());
     EXPECT_EQ(version, GetAppVersion());
+    // The links go to the desktop's URL handler.
+    EXPECT_EQ(Services.Urls.Opened, std::vector<QUrl>{QUrl(QLatin1String(PlotLicenceUrl))});
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -99,6 +100,17 @@ public:
     std::vector<QString> Texts;  // every text placed, the last is what the clipboard holds
 };
 
+class TRecordingUrls final : public IUrlService {
+public:
+    bool OpenUrl(const QUrl& url) override
+    {
+        Opened.push_back(url);
+        return Answer;
+    }
+    std::vector<QUrl> Opened;  // every address handed over, in order
+    bool Answer = true;        // whether a handler took it
+};
+
 // The services of a main window under test, with a settings store in memory.
 struct TServices {
     TMemorySettingsStore Store;
@@ -106,6 +118,8 @@ struct TServices {
     TScriptedFileDialog FileDialogs;
     TRecordingRegistrar FileTypes;
     TRecordingClipboard Clipboard;
+    TRecordingUrls Urls;
+    QString ProgramFolder;  // where the window looks for the user guide; the test program's folder when empty
     // The splash window of start-up, when a test makes one; the window frees it after a start-up load.
     std::unique_ptr<TfmSplash> Splash;
 
@@ -114,6 +128,8 @@ struct TServices {
         TMainServices services{Store, Messages, FileDialogs, FileTypes};
         services.Splash = &Splash;
         services.Clipboard = &Clipboard;
+        services.Urls = &Urls;
+        services.ProgramFolder = ProgramFolder;
         return services;
     }
 };
@@ -213,6 +229,13 @@ private:
 inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
+
+// The text of a window's named label; a text saying so when there is none.
+inline QString LabelText(QWidget* window, const char* name)
+{
+    auto* label = window->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
 }
 
 // Clicks the named button of a window; fails the test when there is none.

@@ -17,12 +17,6 @@ using namespace windowtest;
 
 namespace {
 
-QString LabelText(QWidget* window, const char* name)
-{
-    auto* label = window->findChild<QLabel*>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<no label %1>").arg(QLatin1String(name));
-}
-
 struct TTextCase {
     int kind;
     uint16_t distance;
@@ -73,12 +67,15 @@ TEST(GpsSettingsInfo, PageButtonRules)
         TPageButtonKind kind;
         bool session, rows, enabled;
     };
+    // Every page button acts on the selected session's rows on its page.
     const TCase cases[] = {
         {TPageButtonKind::GpsSettings, true, true, true},   {TPageButtonKind::GpsSettings, false, true, false},
         {TPageButtonKind::GpsSettings, true, false, false}, {TPageButtonKind::GpsSettings, false, false, false},
         {TPageButtonKind::TrackInfo, true, true, true},     {TPageButtonKind::TrackInfo, false, true, false},
-        {TPageButtonKind::TrackInfo, true, false, false},   {TPageButtonKind::Offsets, true, true, false},
-        {TPageButtonKind::BattInfo, true, true, false},
+        {TPageButtonKind::TrackInfo, true, false, false},   {TPageButtonKind::Offsets, true, true, true},
+        {TPageButtonKind::Offsets, false, true, false},     {TPageButtonKind::Offsets, true, false, false},
+        {TPageButtonKind::BattInfo, true, true, true},      {TPageButtonKind::BattInfo, false, true, false},
+        {TPageButtonKind::BattInfo, true, false, false},    {TPageButtonKind::BattInfo, false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " session " << c.session << " rows " << c.rows);
@@ -163,7 +160,7 @@ TEST_F(GpsButtons, EnabledWhileTheSelectedSessionHasGpsRows)
     EXPECT_EQ(Button("btTrackDetails")->toolTip(), QStringLiteral("Show GPS track details dialog"));
     for (const char* name : gpsButtons)
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
-    EXPECT_FALSE(Button("btGpsOffsets")->isEnabled());
+    EXPECT_TRUE(Button("btGpsOffsets")->isEnabled());
 
     SessionsList(*W).SelectSession(1);
     EXPECT_FALSE(W->Pages().TabVisible(GPSPage));

@@ -67,12 +67,6 @@ T* Find(QWidget* w, const char* name)
     return w->findChild<T*>(QLatin1String(name));
 }
 
-QString LabelText(QWidget* w, const char* name)
-{
-    auto* label = Find<QLabel>(w, name);
-    return label ? label->text() : QStringLiteral("<missing>");
-}
-
 int SessionRows(TfmMain* w)
 {
     return SessionsList(*w).SessionCount();

@@ -257,7 +257,7 @@ TEST_F(PageCommands, SetAltitudeZeroMarksTheRowsRecordAndRebuilds)
     EXPECT_EQ(mark.SensorID(), 0x7B);
     EXPECT_EQ(session.Data()[2]->SensorID(), 0x12) << "directly before the row's record";
     EXPECT_EQ(mark.RawData()[8] | mark.RawData()[9] << 8, 123) << "the altitude in tenths";
-    EXPECT_FALSE(m.SessionChanged());
+    EXPECT_TRUE(m.SessionChanged()) << "the mark is a record an export writes";
     EXPECT_TRUE(Services.Messages.Log.empty());
     EXPECT_EQ(Page(AltPage).Model->RowCount(), 3u) << "the tables were built again";
     EXPECT_TRUE(List(AltPage)->selectionModel()->selectedRows().isEmpty());

@@ -134,3 +134,37 @@ TEST(AltZeroMark, NothingHappensWithoutARecordOrAnAltitude)
         EXPECT_EQ(m.Ids(), before) << c.what << ": the records stay as they were";
     }
 }
+
+TEST(AltZeroMark, RemovedMarksLeaveTheSessionAndTheList)
+{
+    TMarkSession m;
+    m.Add(1, siAlt, Altitude(10)).Add(2, siAltZero).Add(3, siAlt, Altitude(20)).Add(4, siAltZero);
+    ASSERT_EQ(InsertAltZeroMark(*m.S, siAlt, 3).Outcome, TAltZeroOutcome::Inserted);
+    // Records: alt, file mark, user mark, alt, file mark.
+    auto mark = [&m](std::size_t i) { return dynamic_cast<const TAltZeroSensor*>(m.S->Data()[i]); };
+    const TAltZeroSensor* fileMark = mark(1);
+    const TAltZeroSensor* userMark = mark(2);
+    const TAltZeroSensor* lastMark = mark(4);
+    ASSERT_TRUE(fileMark && userMark && lastMark);
+    const TSensorData* firstAlt = m.S->Data()[0];
+    const TSensorData* secondAlt = m.S->Data()[3];
+
+    TMarkSession other;
+    other.Add(0, siAltZero);
+    const auto* stranger = dynamic_cast<const TAltZeroSensor*>(other.S->Data()[0]);
+
+    std::vector<const TAltZeroSensor*> list{fileMark, userMark, lastMark};
+    const std::vector<const TAltZeroSensor*> gone{lastMark, stranger, fileMark};
+    EXPECT_EQ(RemoveAltZeroMarks(*m.S, list, gone), 2u) << "a mark of another session changes nothing";
+    const std::vector<const TSensorData*> left(m.S->Data().begin(), m.S->Data().end());
+    EXPECT_EQ(left, (std::vector<const TSensorData*>{firstAlt, userMark, secondAlt})) << "the others keep their order";
+    EXPECT_EQ(list, std::vector<const TAltZeroSensor*>{userMark});
+    EXPECT_EQ(other.S->Count(), 1u);
+
+    EXPECT_EQ(RemoveAltZeroMarks(*m.S, list, {}), 0u);
+    EXPECT_EQ(m.S->Count(), 3u);
+    const std::vector<const TAltZeroSensor*> user{userMark};
+    EXPECT_EQ(RemoveAltZeroMarks(*m.S, list, user), 1u) << "a mark the user made goes the same way";
+    EXPECT_EQ(m.Ids(), (std::vector<uint8_t>{siAlt, siAlt}));
+    EXPECT_TRUE(list.empty());
+}

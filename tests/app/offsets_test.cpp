@@ -1,0 +1,478 @@
+// The altitude-zero offsets window: the texts of a mark's row, the list with its actions, every way of
+// closing it with and without deletions; the Offsets buttons of the main window, which list the selected
+// flight's marks and, after a confirmed Save, take the deleted ones out of the flight and build its tables
+// again.
+#include "app/offsets.h"
+#include "app/pagedefs.h"
+#include "app/sensorpages.h"
+#include "core/altzero.h"
+#include "core/decoders_flight.h"
+#include "windowtest.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace apptest;
+using namespace windowtest;
+
+namespace {
+
+const QString SaveQuestion = QString::fromLatin1(DeleteOffsetsQuestion);
+const QString DiscardQuestion = QString::fromLatin1(DiscardOffsetsQuestion);
+
+// A session of marks made in code: raw timestamps from 1000 on, so Timestamp = raw - 1000.
+struct TMarks {
+    TTelemetrySession S{TTelemetrySession::VLMR_TLM_SESSION_HEADER{}, 0, 1, "M", 0, 10000};
+
+    // A mark at Timestamp t with the altitude in tenths of a metre (little-endian 32 bits in raw bytes 8..11).
+    const TAltZeroSensor* Add(uint32_t t, int32_t tenths, uint64_t offset)
+    {
+        TSensorData* r = TSensorData::CreateSensor(
+            S, offset, tlmtest::MakeRecord(1000 + t, 0x7B, Payload().le32(2, static_cast<uint32_t>(tenths))));
+        S.Add(r);
+        S.SetTime({1000, 1000 + t});
+        return dynamic_cast<const TAltZeroSensor*>(r);
+    }
+};
+
+QStringList ModelRows(const QAbstractItemModel& model)
+{
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QTableView* OffsetsList(QWidget* w)
+{
+    return w->findChild<QTableView*>(QStringLiteral("lvOffsets"));
+}
+
+QPushButton* DialogButton(QWidget* w, const char* name)
+{
+    return w->findChild<QPushButton*>(QLatin1String(name));
+}
+
+void SelectOffset(QWidget* w, int row)
+{
+    QTableView* list = OffsetsList(w);
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+TEST(OffsetTexts, TimeOffsetPositionAndRawBytes)
+{
+    TMarks m;
+    struct TCase {
+        const char* what;
+        const TAltZeroSensor* mark;
+        TLengthUnits units;
+        TOffsetTexts texts;
+    } cases[] = {
+        {"12.5 m, metric", m.Add(12345, 125, 0x1234), luMetric,
+         {"0:02:03.45", "-12.50", "00001234", "00 00 7D 00 00 00 00 00 00 00 00 00 00 00 "}},
+        {"12.5 m, imperial: 41.0105 ft", m.Add(100, 125, 0x20), luImperial,
+         {"0:00:01.00", "-41.01", "00000020", "00 00 7D 00 00 00 00 00 00 00 00 00 00 00 "}},
+        {"below zero: a positive offset", m.Add(0, -15, 0xABCDEF), luMetric,
+         {"0:00:00.00", "1.50", "00ABCDEF", "00 00 F1 FF FF FF 00 00 00 00 00 00 00 00 "}},
+        {"zero shows without a sign", m.Add(360000, 0, 0), luMetric,
+         {"1:00:00.00", "0.00", "00000000", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 "}},
+        {"a mark the user made", m.Add(50, 1000, UserRecordOffset), luMetric,
+         {"0:00:00.50", "-100.00", "<user defined>", "00 00 E8 03 00 00 00 00 00 00 00 00 00 00 "}},
+        {"past 4 GiB: more than 8 digits", m.Add(1, 1, 0x123456789AULL), luMetric,
+         {"0:00:00.01", "-0.10", "123456789A", "00 00 01 00 00 00 00 00 00 00 00 00 00 00 "}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.mark, nullptr);
+        EXPECT_EQ(OffsetTexts(*c.mark, c.units), c.texts);
+    }
+}
+
+TEST(OffsetsModel, RowsComeAndGoByTheBook)
+{
+    TMarks m;
+    TOffsetsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const TAltZeroSensor* first = m.Add(100, 10, 0x40);
+    const TAltZeroSensor* second = m.Add(200, 20, 0x60);
+    model.Add(*first, luMetric);
+    model.Add(*second, luMetric);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 4);
+    QStringList headers;
+    for (int c = 0; c < model.columnCount(); ++c)
+        headers << model.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Timestamp", "AltZero Offset", "File position", "Raw data"}));
+    EXPECT_EQ(model.Take(5), nullptr);
+    EXPECT_EQ(model.Take(0), first);
+    EXPECT_EQ(ModelRows(model), QStringList{"0:00:02.00|-2.00|00000060|00 00 14 00 00 00 00 00 00 00 00 00 00 00 "});
+    EXPECT_EQ(model.Take(0), second);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+namespace {
+
+// A window listing three marks, over an owner, with questions answered from the recording double.
+struct TOffsetsWindow {
+    QWidget Owner;
+    TRecordingMessages Messages;
+    TMarks M;
+    std::unique_ptr<TfmOffsets> Dialog;
+    std::vector<const TAltZeroSensor*> Marks;
+
+    TOffsetsWindow()
+    {
+        Owner.setGeometry(200, 150, 900, 700);
+        Owner.show();
+        Dialog = std::make_unique<TfmOffsets>(Messages, &Owner);
+        for (uint32_t t : {100u, 200u, 300u}) {
+            Marks.push_back(M.Add(t, static_cast<int32_t>(t), t));
+            Dialog->AddOffset(*Marks.back(), luMetric);
+        }
+    }
+    // Runs the dialog modally; `inside` acts on it and must close it. Answers the dialog's result.
+    int Exec(const std::function<void(QWidget*)>& inside)
+    {
+        TModalAnswer answer(QStringLiteral("fmOffsets"), inside);
+        const int result = Dialog->exec();
+        EXPECT_TRUE(answer.Seen());
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST(OffsetsWindow, LayoutTextsAndActions)
+{
+    TOffsetsWindow t;
+    TfmOffsets& d = *t.Dialog;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("AltZero offsets"));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("laTitle"))->text(),
+              QStringLiteral("AltZero offsets stored in the TLM sesstion"));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("laInfo"))->text(),
+              QStringLiteral("The table below shows when the Altitude was reset to zero."));
+    QTableView* list = OffsetsList(&d);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const int widths[] = {100, 100, 100, 250};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(list->columnWidth(c), widths[c]) << c;
+    EXPECT_EQ(list->model()->rowCount(), 3);
+
+    struct TActionDef {
+        const char* action;
+        const char* button;
+        const char* text;
+        const char* hint;
+    } actions[] = {{"acDelete", "btDelete", "&Delete", "Delete selected offset"},
+                   {"acSave", "btSave", "&Save", "Save changes"},
+                   {"acCancel", "btCancel", "&Cancel", "Close dialog"}};
+    for (const TActionDef& a : actions) {
+        SCOPED_TRACE(a.action);
+        auto* action = d.findChild<QAction*>(QLatin1String(a.action));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QLatin1String(a.text));
+        EXPECT_EQ(action->toolTip(), QLatin1String(a.hint));
+        QPushButton* button = DialogButton(&d, a.button);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QLatin1String(a.text));
+        EXPECT_EQ(button->toolTip(), QLatin1String(a.hint));
+    }
+    EXPECT_EQ(d.findChild<QAction*>(QStringLiteral("acCancel"))->shortcut(), QKeySequence(Qt::Key_Escape));
+
+    // Delete needs a selected row, Save a deletion; Cancel is always there.
+    EXPECT_FALSE(DialogButton(&d, "btDelete")->isEnabled());
+    EXPECT_FALSE(DialogButton(&d, "btSave")->isEnabled());
+    EXPECT_TRUE(DialogButton(&d, "btCancel")->isEnabled());
+    SelectOffset(&d, 1);
+    EXPECT_TRUE(DialogButton(&d, "btDelete")->isEnabled());
+    DialogButton(&d, "btDelete")->click();
+    EXPECT_EQ(d.AltZeros(), std::vector<const TAltZeroSensor*>{t.Marks[1]});
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_FALSE(DialogButton(&d, "btDelete")->isEnabled()) << "the deleted row took the selection with it";
+    EXPECT_TRUE(DialogButton(&d, "btSave")->isEnabled());
+    SelectOffset(&d, 1);
+    DialogButton(&d, "btDelete")->click();
+    SelectOffset(&d, 0);
+    DialogButton(&d, "btDelete")->click();
+    EXPECT_EQ(d.AltZeros(), (std::vector<const TAltZeroSensor*>{t.Marks[1], t.Marks[2], t.Marks[0]}))
+        << "in the order deleted";
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(t.Messages.Log.empty());
+}
+
+TEST(OffsetsWindow, ClosingWithoutDeletionsAsksNothing)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+        {"Cancel", [](QWidget* w) { DialogButton(w, "btCancel")->click(); }},
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"close box", [](QWidget* w) { w->close(); }},
+    };
+    for (const auto& [what, close] : ways) {
+        SCOPED_TRACE(what);
+        TOffsetsWindow t;
+        bool centred = false;
+        const int result = t.Exec([&](QWidget* w) {
+            centred = w->geometry().center() == t.Owner.geometry().center();
+            close(w);
+        });
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_TRUE(centred);
+        EXPECT_TRUE(t.Messages.Log.empty());
+    }
+}
+
+TEST(OffsetsWindow, EveryCloseWithDeletionsAsksAndNoKeepsItOpen)
+{
+    struct TWay {
+        const char* what;
+        std::function<void(QWidget*)> close;
+        QString question;
+        int result;
+    } ways[] = {
+        {"Save", [](QWidget* w) { DialogButton(w, "btSave")->click(); }, SaveQuestion, QDialog::Accepted},
+        {"Cancel", [](QWidget* w) { DialogButton(w, "btCancel")->click(); }, DiscardQuestion, QDialog::Rejected},
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, DiscardQuestion, QDialog::Rejected},
+        {"close box", [](QWidget* w) { w->close(); }, DiscardQuestion, QDialog::Rejected},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.what);
+        TOffsetsWindow t;
+        t.Messages.Answers = {false, true};
+        bool openAfterNo = false;
+        int rowsAfterNo = -1;
+        const int result = t.Exec([&](QWidget* w) {
+            SelectOffset(w, 0);
+            DialogButton(w, "btDelete")->click();
+            SelectOffset(w, 0);
+            DialogButton(w, "btDelete")->click();
+            way.close(w);  // answered No
+            openAfterNo = w->isVisible();
+            rowsAfterNo = OffsetsList(w)->model()->rowCount();
+            if (openAfterNo)
+                way.close(w);  // answered Yes
+        });
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(rowsAfterNo, 1) << "the rows already deleted stay off the list";
+        EXPECT_EQ(result, way.result);
+        EXPECT_EQ(t.Messages.Log, (std::vector<TMessage>{{"question", way.question}, {"question", way.question}}));
+        EXPECT_EQ(t.Dialog->AltZeros(), (std::vector<const TAltZeroSensor*>{t.Marks[0], t.Marks[1]}));
+    }
+}
+
+namespace {
+
+// Altimeter records (tenths of a metre) and altitude-zero marks from the file at the times given.
+struct TRow {
+    uint32_t ts;
+    bool mark;
+    int32_t tenths;
+};
+
+TlmWriter AltLog(std::initializer_list<TRow> rows, uint8_t id = 0x12)
+{
+    TlmWriter w;
+    Begin(w, "Glider");
+    for (const TRow& r : rows) {
+        if (r.mark)
+            w.record(r.ts, 0x7B, Payload().le32(2, static_cast<uint32_t>(r.tenths)));
+        else
+            w.record(r.ts, id, Payload().be16(0, static_cast<uint16_t>(r.tenths)).be16(2, 0x7FFF));
+    }
+    Begin(w, "Mono");
+    Voltage(w, 100, 1220);
+    return w;
+}
+
+class OffsetsButtons : public Window {
+protected:
+    // Altitudes 10, 20, 30, 40 m with marks at 12.5 m (after the first) and 25 m (after the third), shown
+    // relative to the last mark met.
+    TfmMain& OpenMarked()
+    {
+        TfmMain& m = Open(AltLog(
+            {{100, false, 100}, {150, true, 125}, {200, false, 200}, {300, false, 300}, {350, true, 250},
+             {400, false, 400}}));
+        m.Settings().AltZeroProcessing = azMessage;
+        m.Settings().PostProcessing = ppNone;
+        SessionsList(m).SelectSession(0);
+        m.Pages().SetActivePage(AltPage);
+        return m;
+    }
+    int MarksInSession(int session = 0)
+    {
+        int n = 0;
+        for (const TSensorData* r : W->Sessions()[static_cast<size_t>(session)]->Data())
+            n += r->SensorID() == 0x7B;
+        return n;
+    }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+    // Clicks the button; `inside` acts on the offsets window and must close it.
+    void ClickOffsets(const char* button, const std::function<void(QWidget*)>& inside)
+    {
+        TModalAnswer answer(QStringLiteral("fmOffsets"), inside);
+        Button(button)->click();
+        ASSERT_TRUE(answer.Seen());
+        EXPECT_EQ(answer.Parent(), W.get());
+    }
+};
+
+}  // namespace
+
+TEST_F(OffsetsButtons, EnabledOnTheAltitudePagesWhileTheSelectedFlightHasRows)
+{
+    TlmWriter w;
+    Begin(w, "Glider");
+    w.record(100, 0x12, Payload().be16(0, 100));
+    w.record(200, 0x40, Payload().be16(0, 100));
+    w.record(300, 0x12, Payload().be16(0, 110));
+    Begin(w, "Mono");
+    Voltage(w, 100, 1220);
+    Open(w);
+    const char* buttons[] = {"btAltOffsets", "btVarioOffsets", "btGpsOffsets"};
+    for (const char* name : buttons) {
+        ASSERT_NE(Button(name), nullptr) << name;
+        EXPECT_EQ(Button(name)->text(), QStringLiteral("Offsets")) << name;
+        EXPECT_EQ(Button(name)->toolTip(), QStringLiteral("Show AltZero offsets")) << name;
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    }
+    SessionsList(*W).SelectSession(0);
+    EXPECT_TRUE(Button("btAltOffsets")->isEnabled());
+    EXPECT_TRUE(Button("btVarioOffsets")->isEnabled());
+    EXPECT_FALSE(Button("btGpsOffsets")->isEnabled()) << "no GPS rows";
+    SessionsList(*W).SelectSession(1);
+    for (const char* name : buttons)
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+}
+
+TEST_F(OffsetsButtons, ListTheFlightsMarksInFileOrder)
+{
+    OpenMarked();
+    // A mark made by the user comes in the list at its place in the flight.
+    TTelemetrySession& session = *W->Sessions()[0];
+    ASSERT_EQ(InsertAltZeroMark(session, siAlt, 200).Outcome, TAltZeroOutcome::Inserted);
+    W->RefreshSession();
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "0.00", "15.00"}));
+    for (const TLengthUnits units : {luMetric, luImperial}) {
+        SCOPED_TRACE(units == luMetric ? "metric" : "imperial");
+        W->Settings().LengthUnits = units;
+        QStringList times, offsets, positions;
+        ClickOffsets("btAltOffsets", [&](QWidget* w) {
+            const QAbstractItemModel& model = *OffsetsList(w)->model();
+            for (int r = 0; r < model.rowCount(); ++r) {
+                times << model.index(r, ocTimestamp).data().toString();
+                offsets << model.index(r, ocOffset).data().toString();
+                positions << model.index(r, ocFilePosition).data().toString();
+            }
+            w->close();
+        });
+        EXPECT_EQ(times, (QStringList{"0:00:00.50", "0:00:02.00", "0:00:02.50"}));
+        EXPECT_EQ(offsets, (units == luMetric ? QStringList{"-12.50", "-30.00", "-25.00"}
+                                              : QStringList{"-41.01", "-98.43", "-82.02"}));
+        ASSERT_EQ(positions.size(), 3);
+        EXPECT_NE(positions[0], QStringLiteral("<user defined>"));
+        EXPECT_EQ(positions[0].size(), 8);
+        EXPECT_EQ(positions[1], QStringLiteral("<user defined>"));
+    }
+    EXPECT_TRUE(Services.Messages.Log.empty());
+}
+
+TEST_F(OffsetsButtons, SaveTakesTheDeletedMarksOutAndRebuilds)
+{
+    TfmMain& m = OpenMarked();
+    ASSERT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50", "15.00"}));
+    ASSERT_EQ(MarksInSession(), 2);
+    Services.Messages.Answers = {false, true};
+    int rowsAfterNo = -1;
+    ClickOffsets("btAltOffsets", [&](QWidget* w) {
+        SelectOffset(w, 1);
+        DialogButton(w, "btDelete")->click();
+        DialogButton(w, "btSave")->click();  // No: stays open
+        rowsAfterNo = OffsetsList(w)->model()->rowCount();
+        DialogButton(w, "btSave")->click();  // Yes
+    });
+    EXPECT_EQ(rowsAfterNo, 1);
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"question", SaveQuestion}, {"question", SaveQuestion}}));
+    EXPECT_EQ(MarksInSession(), 1) << "the 25 m mark left the flight";
+    EXPECT_EQ(m.Sessions()[0]->Data().size(), 5u);
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50", "27.50"})) << "built again without it";
+    EXPECT_EQ(W->Pages().ActivePage(), AltPage);
+
+    // Removed marks are a change of the flight: leaving it asks the save question.
+    EXPECT_TRUE(m.SessionChanged());
+    const TMessage saveSession{"question", QStringLiteral("The session has been changed. Would you like to save it?")};
+    SessionsList(*W).SelectSession(1);
+    ASSERT_EQ(Services.Messages.Log.size(), 3u);
+    EXPECT_EQ(Services.Messages.Log.back(), saveSession);
+
+    // Answered No, the flight keeps what was removed until the file is closed.
+    SessionsList(*W).SelectSession(0);
+    W->Pages().SetActivePage(AltPage);
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50", "27.50"}));
+    EXPECT_FALSE(m.SessionChanged());
+
+    // Taking out the other one too brings the altitudes back as the sensor read them.
+    Services.Messages.Answers = {true};
+    ClickOffsets("btAltOffsets", [](QWidget* w) {
+        SelectOffset(w, 0);
+        DialogButton(w, "btDelete")->click();
+        DialogButton(w, "btSave")->click();
+    });
+    EXPECT_EQ(MarksInSession(), 0);
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "20.00", "30.00", "40.00"}));
+    EXPECT_EQ(Services.Messages.Log.size(), 4u) << "the rebuild asked nothing";
+    EXPECT_TRUE(m.SessionChanged());
+}
+
+TEST_F(OffsetsButtons, AFlightChangedBeforeIsAskedForOnceByTheRebuild)
+{
+    TfmMain& m = OpenMarked();
+    m.SetSessionChanged(true);  // rows were deleted
+    Services.Messages.Answers = {true, false};  // the offsets, then the save question
+    ClickOffsets("btAltOffsets", [](QWidget* w) {
+        SelectOffset(w, 0);
+        DialogButton(w, "btDelete")->click();
+        DialogButton(w, "btSave")->click();
+    });
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"question", SaveQuestion},
+                                     {"question", QStringLiteral("The session has been changed. Would you like to save it?")}}));
+    EXPECT_EQ(MarksInSession(), 1);
+    EXPECT_FALSE(m.SessionChanged()) << "answered once for both changes";
+}
+
+TEST_F(OffsetsButtons, CancelLeavesTheFlightAsItWas)
+{
+    TfmMain& m = OpenMarked();
+    Services.Messages.Answers = {true};
+    ClickOffsets("btAltOffsets", [](QWidget* w) {
+        SelectOffset(w, 0);
+        DialogButton(w, "btDelete")->click();
+        DialogButton(w, "btCancel")->click();
+    });
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", DiscardQuestion}}));
+    EXPECT_EQ(MarksInSession(), 2);
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50", "15.00"}));
+    EXPECT_FALSE(m.SessionChanged());
+}
