@@ -66,7 +66,10 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     BuildLayout();
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
-    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
+    FExport = std::make_unique<TSessionExport>(
+        FFileDialogs, FMessages, *FProgress,
+        TSessionExport::TWindow{*FPages, *lvSessions, FTables->Temp(), FSettings,
+                                [this](int row) { FCommands->AskSaveSession(row); }});
     FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
         FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
         [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});
