@@ -48,14 +48,31 @@ bool IsNumberText(std::string_view s)
     return i == s.size();
 }
 
-// The cell text of a record of the one-table CSV.
-std::string CellText(const TField& field, uint32_t row)
-{
-    const TValue value = field.ValueAt(row);
-    if (field.IsNumeric() && !value.IsNull() && value.AsDouble() == NoDataMarker)
-        return {};
-    return FieldText(field, value);
-}
+// The cell texts of one field of the one-table CSV. A text depends on the value alone, and neighbouring
+// rows often hold the same value: the last one is kept.
+class TCellTexts {
+public:
+    explicit TCellTexts(const TField& field) : FField(field) {}
+    const std::string& Text(uint32_t row)
+    {
+        TValue value = FField.ValueAt(row);
+        if (FHas && value == FValue)
+            return FText;
+        if (FField.IsNumeric() && !value.IsNull() && value.AsDouble() == NoDataMarker)
+            FText.clear();
+        else
+            FText = FieldText(FField, value);
+        FValue = std::move(value);
+        FHas = true;
+        return FText;
+    }
+
+private:
+    const TField& FField;
+    bool FHas = false;
+    TValue FValue;
+    std::string FText;
+};
 
 void EndLine(std::string& line, ITextSink& out)
 {
@@ -73,8 +90,9 @@ char CsvListSeparator(std::string_view decimalPoint)
 
 bool CsvNeedsQuotes(std::string_view text, char separator)
 {
-    if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos)
-        return true;
+    for (char c : text)
+        if (c == separator || c == '"' || c == '\r' || c == '\n')
+            return true;
     if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
         return !IsNumberText(text);
     return false;
@@ -104,26 +122,28 @@ std::string CsvBlockSeparatorLine(char separator)
 
 void WriteTableCsv(const TTable& table, char separator, IProgressDisplay& progress, ITextSink& out)
 {
-    std::vector<const TField*> fields;
-    for (int i = 0; i < table.FieldCount(); ++i)
-        if (table.Fields(i).Visible)
-            fields.push_back(&table.Fields(i));
-
+    std::vector<TCellTexts> fields;
     std::string line;
-    auto addCells = [&](auto&& text) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                line.push_back(separator);
-            AppendCsvField(line, text(*fields[i]), separator);
-        }
-        EndLine(line, out);
-    };
-    addCells([](const TField& f) { return f.DisplayLabel(); });
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        const TField& f = table.Fields(i);
+        if (!f.Visible)
+            continue;
+        if (!fields.empty())
+            line.push_back(separator);
+        AppendCsvField(line, f.DisplayLabel(), separator);
+        fields.emplace_back(f);
+    }
+    EndLine(line, out);
     const uint32_t rows = table.RecordCount();
     for (uint32_t k = 0; k < rows; ++k) {
         progress.StepProgress(static_cast<int32_t>(k));
         const uint32_t row = table.RowAt(k);
-        addCells([row](const TField& f) { return CellText(f, row); });
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                line.push_back(separator);
+            AppendCsvField(line, fields[i].Text(row), separator);
+        }
+        EndLine(line, out);
     }
 }
 
