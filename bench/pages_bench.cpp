@@ -57,23 +57,8 @@ struct TWindow {
         Main.OpenFile(QString::fromStdString(path));
         std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
     }
-    int LargestSession() const
-    {
-        int best = 0;
-        for (size_t i = 0; i < Main.Sessions().size(); ++i)
-            if (Main.Sessions()[i]->Count() > Main.Sessions()[static_cast<size_t>(best)]->Count())
-                best = static_cast<int>(i);
-        return best;
-    }
-    // The page with the most rows.
-    int FullestPage()
-    {
-        int best = 0;
-        for (int i = 0; i < Main.Pages().Count(); ++i)
-            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(best).Model->RowCount())
-                best = i;
-        return best;
-    }
+    int LargestSession() const { return ::LargestSession(Main.Sessions()); }
+    int FullestPage() { return ::FullestPage(Main.Pages()); }
     void Show(int page)
     {
         Main.Pages().SetActivePage(page);

@@ -4,7 +4,9 @@
 
 #include "app/services.h"
 #include "loggen.h"
+#include "app/sensorpages.h"
 #include "app/sessionsview.h"
+#include "core/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,6 +42,26 @@ public:
 inline TSessionsView& SessionsList(const QWidget& window)
 {
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
+}
+
+// The session with the most records.
+inline int LargestSession(const TSessionList& sessions)
+{
+    int best = 0;
+    for (size_t i = 0; i < sessions.size(); ++i)
+        if (sessions[i]->Count() > sessions[static_cast<size_t>(best)]->Count())
+            best = static_cast<int>(i);
+    return best;
+}
+
+// The page whose list has the most rows.
+inline int FullestPage(const TSensorPages& pages)
+{
+    int best = 0;
+    for (int i = 0; i < pages.Count(); ++i)
+        if (pages.Page(i).Model->RowCount() > pages.Page(best).Model->RowCount())
+            best = i;
+    return best;
 }
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.

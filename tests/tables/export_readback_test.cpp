@@ -1,5 +1,6 @@
 // Export files read back by other programs: the KML by GDAL's ogrinfo, the CSV by Python's csv module.
 #include "progressrecorder.h"
+#include "support/tempfiles.h"
 
 #include "tables/csvexport.h"
 #include "tables/exportfile.h"
@@ -10,14 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Runs a command and answers what it printed; the exit status goes to `status`.
 std::string RunCommand(const std::string& command, int& status)
@@ -55,16 +53,9 @@ std::string FromHex(const std::string& hex)
 
 class ReadBack : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "quorlin-readback-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        FFolder = name;
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-    std::string Path(const std::string& name) const { return (FFolder / name).string(); }
+    std::string Path(const std::string& name) const { return FFolder / name; }
 
-    fs::path FFolder;
+    TTempDir FFolder;
 };
 
 }  // namespace

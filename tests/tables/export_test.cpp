@@ -1,5 +1,7 @@
 // The CSV and KML texts of tables and mixed tables, byte for byte, and the export file they go to.
 #include "progressrecorder.h"
+#include "support/folderfiles.h"
+#include "support/tempfiles.h"
 
 #include "tables/csvexport.h"
 #include "tables/exportfile.h"
@@ -9,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,37 +43,6 @@ std::string Csv(const TTable& table, char separator)
     WriteTableCsv(table, separator, progress, sink);
     return sink.Text;
 }
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string name = (fs::temp_directory_path() / "quorlin-export-XXXXXX").string();
-        if (!mkdtemp(name.data()))
-            throw std::runtime_error("mkdtemp");
-        FPath = name;
-    }
-    ~TempFolder() { fs::remove_all(FPath); }
-    fs::path operator/(const std::string& name) const { return FPath / name; }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(FPath))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path FPath;
-};
 
 }  // namespace
 
@@ -406,31 +374,31 @@ TEST(MixedCsv, EmptyTableGivesTheHeaderAlone)
 
 TEST(ExportFile, WritesTheMarkAndReplacesOnlyWhenCommitted)
 {
-    TempFolder folder;
-    const fs::path target = folder / "out.csv";
+    TTempDir folder;
+    const std::string target = folder / "out.csv";
     {
-        TExportFile f(target.string());
+        TExportFile f(target);
         f.Write("a,b\r\n");
         f.Commit();
     }
-    EXPECT_EQ(ReadFile(target), "\xEF\xBB\xBF" "a,b\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "\xEF\xBB\xBF" "a,b\r\n");
 
     // Abandoned half way (an error while writing): the old file stays, nothing else is left.
     {
-        TExportFile f(target.string());
+        TExportFile f(target);
         f.Write(std::string(3u << 20, 'x'));  // more than one buffer reaches the temporary file
     }
-    EXPECT_EQ(ReadFile(target), "\xEF\xBB\xBF" "a,b\r\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(ReadFileBytes(target), "\xEF\xBB\xBF" "a,b\r\n");
+    EXPECT_EQ(tlmtest::FilesIn(folder.Path()), std::vector<std::string>{"out.csv"});
 }
 
 TEST(ExportFile, FailuresSayWhy)
 {
-    TempFolder folder;
-    EXPECT_THROW(TExportFile((folder / "missing/x.csv").string()), TExportError);
+    TTempDir folder;
+    EXPECT_THROW(TExportFile(folder / "missing/x.csv"), TExportError);
     fs::create_directory(folder / "dir.csv");
     try {
-        TExportFile f((folder / "dir.csv").string());
+        TExportFile f(folder / "dir.csv");
         f.Commit();
         ADD_FAILURE() << "a folder was replaced";
     } catch (const TExportError& e) {
