@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 constexpr const char* PreparingCaption = "Preparing data...";
@@ -202,7 +205,8 @@ bool TSessionExport::ExportMixedData(const QString& fileName, const TSessionList
         return false;
     }
     const bool written = Reported([&] {
-        FProgress.ShowProgress(PreparingCaption, static_cast<int32_t>(selection->TotalRows));
+        FProgress.ShowProgress(PreparingCaption,
+                               static_cast<int32_t>(std::min<uint64_t>(selection->TotalRows, INT32_MAX)));
         TProgressHider hider(FProgress);
         TTempDropper dropper(FWindow.Temp);
         PrepareMixedTable(FWindow.Temp);
