@@ -93,6 +93,11 @@ bool TDataControlsBinding::ExportAllChecked() const
     return FControls.cbExportAll->isChecked();
 }
 
+bool TDataControlsBinding::MixChecked() const
+{
+    return FControls.cbCombine->isChecked();
+}
+
 void TDataControlsBinding::EnableDataControls(bool enabled)
 {
     TDataControls c = ReadDataControls();

@@ -67,6 +67,8 @@ public:
     void lvSessionsChange();
     // Whether "Export all sessions" is checked.
     bool ExportAllChecked() const;
+    // Whether "Mix Data" is checked.
+    bool MixChecked() const;
 
 private:
     void cbCombineClick();

@@ -69,7 +69,10 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     BuildLayout();
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
-    FExport = std::make_unique<TSessionExport>(FFileDialogs, FMessages, *FProgress);
+    FExport = std::make_unique<TSessionExport>(
+        FFileDialogs, FMessages, *FProgress,
+        TSessionExport::TWindow{*FPages, *lvSessions, FTables->Temp(), FSettings,
+                                [this](int row) { FCommands->AskSaveSession(row); }});
     FGraphs = std::make_unique<TGraphCommands>(TGraphCommands::TParts{
         *FPages, FStore, FSettings, FMessages, *FProgress, this, [this] { return laFileName->text(); },
         [this] {

@@ -6,7 +6,7 @@
 //   sessionbuild.h     the selection handler: leaving a session, building and showing the selected one
 //   sessioncommands.h  the sessions pop-up menu and its commands, the ".tlm" export of sessions and the
 //                      save question of a changed session
-//   sessionexport.h    the exports (".tlm" today; CSV, KML and mixed CSV join there)
+//   sessionexport.h    the exports: ".tlm" logs, the CSV or KML of a page, the mixed CSV
 //   datacontrols.h     the enabling rules of "Graph Data", "Mix Data", "Export" and "Export all sessions"
 //   progressstrip.h    the progress display, shared with the splash window
 //   pagecommands.h     the pop-up menus of the pages (pages menu; the list menu's commands go there)
@@ -112,6 +112,9 @@ public:
 
     // The sensor pages with their lists and tables.
     TSensorPages& Pages() { return *FPages; }
+    // Connects the mixed CSV export to the field selection and the mixed table; until then "Mix Data"
+    // plays no part in the Export button's exports.
+    void SetMixedDataSource(std::unique_ptr<IMixedDataSource> source);
 
     // How clock times are shown in the durations (the system's zone and the user's formats).
     void SetClockFormat(const TClockFormat& format) { FClockFormat = format; }
@@ -157,7 +160,7 @@ private:
     // are built again, and it counts as changed.
     void RefreshChangedRecords();
 
-    // The Export button: a ".tlm" file of the selected session, or of all with "Export all sessions".
+    // The Export button: the export of the selected session or of all of them, as the boxes say.
     void btExportClick();
     // The Graph Data button: the mixed graph with "Mix Data" checked, else the active page's graph.
     void btGraphDataClick();

@@ -114,11 +114,14 @@ void TSessionCommands::miSessionsExportClick()
 
 bool TSessionCommands::ExportData(int row, bool single)
 {
-    const TSessionExport::TWhat what{row < 0 ? SelectedSessionRow(F.List, F.Sessions) : row,
-                                     !single && F.DataControls.ExportAllChecked()};
-    if (!F.Export.ExportData(F.Sessions, what, F.DialogFolder()))
+    TSessionExport::TWhat what;
+    what.Row = row < 0 ? SelectedSessionRow(F.List, F.Sessions) : row;
+    what.ItemGiven = row >= 0;
+    what.All = !single && F.DataControls.ExportAllChecked();
+    what.Mix = F.DataControls.MixChecked();
+    if (F.Export.ExportData(F.Sessions, what, F.DialogFolder()) != TSessionExport::TResult::Log)
         return false;
-    // The change is in the file written.
+    // The change is in the log written.
     FSessionChanged = false;
     return true;
 }

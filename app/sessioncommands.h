@@ -1,7 +1,7 @@
 // The commands on the sessions of the open file. The sessions list's pop-up menu `pmSessions`
 // (Change Poles and Ratio, Delete session, Export) with its enabled states, set at every opening
-// (pmSessionsPopup), and its handlers under their miSessions...Click names; the ".tlm" export of a
-// session or of all of them (ExportData), used by the menu, the Export button and the save question; and
+// (pmSessionsPopup), and its handlers under their miSessions...Click names; the export command
+// (ExportData, sessionexport.h), used by the menu, the Export button and the save question; and
 // the flag of a changed session with its save question (AskSaveSession).
 #pragma once
 
@@ -42,9 +42,10 @@ public:
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
     // The save question for the row's session when it was changed (nothing for row -1).
     void AskSaveSession(int row);
-    // Exports a session (row) or, from the Export button (row -1), the selected one or all of them as a
-    // ".tlm" file; with `single` (the save question) only that row's session, whatever the boxes say.
-    // Answers whether a file was written.
+    // The export command: for a row (menu, save question) a ".tlm" of its session, or of all sessions
+    // with "Export all sessions" unless `single` (the save question); from the Export button (row -1)
+    // a ".tlm", CSV or KML file as the boxes and the chosen name say. Answers whether a ".tlm" was
+    // written (which clears the change).
     bool ExportData(int row, bool single = false);
 
 private:

@@ -1,10 +1,29 @@
 #include "app/sessionexport.h"
 
+#include "app/pagedefs.h"
+#include "app/sensorpages.h"
+#include "app/sessionslist.h"
+#include "app/sessionsview.h"
 #include "core/writer.h"
+#include "tables/csvexport.h"
+#include "tables/kmlexport.h"
+#include "tables/scratchtable.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
+
+constexpr const char* PreparingCaption = "Preparing data...";
+
+// The save dialog's file types.
+const QString CsvType = QStringLiteral("Comma Separated File (*.csv)");
+const QString TlmType = QStringLiteral("Telemetry File (*.tlm)");
+const QString KmlType = QStringLiteral("Google Earth File (*.kml)");
 
 // The writer's progress on the window's progress display.
 class TWriteProgress final : public IWriteProgress {
@@ -21,36 +40,189 @@ int32_t LastIndex(size_t count)
     return count == 0 ? 0 : static_cast<int32_t>(count - 1);
 }
 
+// Strips the scratch table when the export's scope ends, however it ends.
+class TTempDropper {
+public:
+    explicit TTempDropper(TTable& temp) : FTemp(temp) {}
+    TTempDropper(const TTempDropper&) = delete;
+    TTempDropper& operator=(const TTempDropper&) = delete;
+    ~TTempDropper() { DropTempTable(FTemp); }
+
+private:
+    TTable& FTemp;
+};
+
+std::string FileNameOf(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
 }  // namespace
 
-TSessionExport::TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages, IProgressDisplay& progress)
-    : FFileDialogs(fileDialogs), FMessages(messages), FProgress(progress)
+char LocaleListSeparator()
+{
+    return CsvListSeparator(QLocale().decimalPoint().toStdString());
+}
+
+TSessionExport::TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages,
+                               IProgressDisplay& progress, const TWindow& window)
+    : FFileDialogs(fileDialogs), FMessages(messages), FProgress(progress), FWindow(window)
 {
 }
 
-bool TSessionExport::ExportData(const TSessionList& sessions, const TWhat& what, const QString& folder)
+TSessionExport::~TSessionExport() = default;
+
+void TSessionExport::SetMixedDataSource(std::unique_ptr<IMixedDataSource> source)
+{
+    FMixed = std::move(source);
+}
+
+template <class F>
+bool TSessionExport::Reported(F&& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const TExportError& e) {
+        FMessages.Error(QString::fromStdString(e.what()));
+    } catch (const TTableError& e) {
+        FMessages.Error(QString::fromStdString(e.what()));
+    }
+    return false;
+}
+
+TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions, const TWhat& what,
+                                                   const QString& folder)
 {
     if (sessions.empty())
-        return false;  // nothing to write
-    // Only the log writer is there so far: every export offers ".tlm" files.
+        return TResult::Nothing;  // nothing to write
+    const bool mix = what.Mix && FMixed;
+    const bool gpsPage = FWindow.Pages.ActivePage() == GPSPage;
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Export session");
-    options.Filter = QStringLiteral("Telemetry File (*.tlm)");
-    options.DefaultSuffix = QStringLiteral("tlm");
     options.Directory = folder;
+    if (what.ItemGiven) {
+        options.Filter = TlmType;
+        options.DefaultSuffix = QStringLiteral("tlm");
+    } else if (mix) {
+        options.Filter = CsvType;
+        options.DefaultSuffix = QStringLiteral("csv");
+    } else if (what.All || !gpsPage) {
+        options.Filter = CsvType + QStringLiteral(";;") + TlmType;
+        options.DefaultSuffix = QStringLiteral("csv");
+    } else {
+        options.Filter = CsvType + QStringLiteral(";;") + TlmType + QStringLiteral(";;") + KmlType;
+        options.DefaultSuffix = QStringLiteral("kml");
+    }
     const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
     if (!fileName)
-        return false;
-    if (!fileName->endsWith(QStringLiteral(".tlm"), Qt::CaseInsensitive)) {
+        return TResult::Nothing;
+    const QString suffix = QFileInfo(*fileName).suffix().toLower();
+    if (suffix == QStringLiteral("tlm"))
+        return ExportTlm(*fileName, sessions, what) ? TResult::Log : TResult::Nothing;
+    if (what.ItemGiven) {
+        // A session is saved as a log only: a table file would not keep the change.
         FMessages.Error(QStringLiteral("Unsupported file format."));
+        return TResult::Nothing;
+    }
+    if (mix)
+        return ExportMixedData(*fileName, sessions) ? TResult::Table : TResult::Nothing;
+
+    const int page = FWindow.Pages.ActivePage();
+    if (page < 0 || !FWindow.Pages.Page(page).List || !FWindow.Pages.Page(page).Table)
+        return TResult::Nothing;
+    if (what.All)
+        return ExportAllSessions(*fileName, sessions) ? TResult::Table : TResult::Nothing;
+    const bool csv = suffix == QStringLiteral("csv");
+    const bool written = Reported([&] {
+        TExportFile file(FileNameOf(*fileName));
+        ExportTable(*FWindow.Pages.Page(page).Table, csv, sessions, file);
+        file.Commit();
+    });
+    return written ? TResult::Table : TResult::Nothing;
+}
+
+void TSessionExport::ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out)
+{
+    FProgress.ShowProgress(PreparingCaption, static_cast<int32_t>(table.RecordCount()) - 1);
+    TProgressHider hider(FProgress);
+    TTempDropper dropper(FWindow.Temp);
+    PrepareTempTable(FWindow.Temp, table);
+    CopyToTempTable(FWindow.Temp, table, FProgress);
+    if (csv) {
+        WriteTableCsv(FWindow.Temp, LocaleListSeparator(), FProgress, out);
+        return;
+    }
+    const int row = SelectedSessionRow(FWindow.List, sessions);
+    const QString model = row < 0 ? QString() : FWindow.List.SessionRowTexts(row).value(scModelName);
+    WriteKml(FWindow.Temp, model.toStdString(), FWindow.Settings.LengthUnits == luImperial, FProgress, out);
+}
+
+bool TSessionExport::ExportAllSessions(const QString& fileName, const TSessionList& sessions)
+{
+    TSensorPages& pages = FWindow.Pages;
+    const int page = pages.ActivePage();
+    TTable& table = *pages.Page(page).Table;
+    const int selected = SelectedSessionRow(FWindow.List, sessions);
+    // A changed session is offered for saving now: the selections below leave every session, and none
+    // of them may ask again.
+    FWindow.AskSaveSession(selected);
+    const char separator = LocaleListSeparator();
+    const bool written = Reported([&] {
+        TExportFile file(FileNameOf(fileName));
+        bool first = true;
+        const int count = static_cast<int>(sessions.size());
+        for (int row = 0; row < count; ++row) {
+            FWindow.List.SelectSession(row);  // rebuilds the tables for that session
+            if (!pages.TabVisible(page))
+                continue;  // its table received no rows
+            if (!first) {
+                const std::string blank = CsvBlockSeparatorLine(separator);
+                file.Write(blank);
+                file.Write(blank);
+            }
+            first = false;
+            ExportTable(table, true, sessions, file);
+        }
+        file.Commit();
+    });
+    FWindow.List.SelectSession(selected);
+    pages.SetActivePage(page);
+    return written;
+}
+
+bool TSessionExport::ExportMixedData(const QString& fileName, const TSessionList& sessions)
+{
+    if (SelectedSessionRow(FWindow.List, sessions) < 0) {
+        FMessages.Warning(QStringLiteral("Select session"));
         return false;
     }
-    return ExportTlm(*fileName, sessions, what);
+    const std::optional<IMixedDataSource::TSelection> selection = FMixed->SelectFields();
+    if (!selection)
+        return false;
+    if (selection->Tables.empty()) {
+        FMessages.Warning(QStringLiteral("No data was selected."));
+        return false;
+    }
+    const bool written = Reported([&] {
+        FProgress.ShowProgress(PreparingCaption,
+                               static_cast<int32_t>(std::min<uint64_t>(selection->TotalRows, INT32_MAX)));
+        TProgressHider hider(FProgress);
+        TTempDropper dropper(FWindow.Temp);
+        PrepareMixedTable(FWindow.Temp);
+        FMixed->BuildMixedTable(*selection, FWindow.Temp, FProgress);
+        TExportFile file(FileNameOf(fileName));
+        WriteMixedCsv(FWindow.Temp, MixedChannelsOf(selection->Tables), LocaleListSeparator(), FProgress, file);
+        file.Commit();
+    });
+    if (written)
+        FMessages.Information(QStringLiteral("Export completed"));
+    return written;
 }
 
 bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sessions, const TWhat& what)
 {
-    const std::string name = QFile::encodeName(fileName).toStdString();
+    const std::string name = FileNameOf(fileName);
     TWriteProgress progress(FProgress);
     TWriteResult result;
     if (what.All) {

@@ -1,34 +1,95 @@
-// The main window's exports: the save dialog, the format chosen by the file's extension, and the
-// writing with its progress on the window's progress display. Today every export writes ".tlm" files
-// of sessions (the selected one, or all of them); the CSV, KML and mixed CSV exports of the tables
-// join here, each as one more format of ExportData.
+// The main window's exports: the save dialog with the file types of where the export was started, and
+// the routing by the chosen name and the "Mix Data" and "Export all sessions" boxes: a ".tlm" name goes
+// to the log writer; otherwise the mixed CSV, or the active page's table as CSV (a ".csv" name) or KML
+// (any other name), for the selected session or for every session into one CSV file.
+//
+// Every file is written beside its target and put in its place only when complete (exportfile.h): a
+// failure leaves an older file as it was, leaves nothing behind and says what went wrong.
 #pragma once
 
+#include "app/appsettings.h"
 #include "app/services.h"
 #include "core/session.h"
+#include "tables/exportfile.h"
 #include "tables/progress.h"
+#include "tables/table.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TSensorPages;
+class TSessionsView;
+
+// Where the mixed CSV gets its fields and its mixed table from: the field-selection dialog with the
+// stored marks of the mixed CSV, and the building of the mixed table.
+class IMixedDataSource {
+public:
+    virtual ~IMixedDataSource() = default;
+    // The tables that hold the chosen fields, in the order of their first chosen field, and the sum of
+    // their row counts.
+    struct TSelection {
+        std::vector<TTable*> Tables;
+        uint64_t TotalRows = 0;
+    };
+    // Shows the field-selection dialog with the mixed CSV's stored marks. On OK the marks are stored, the
+    // chosen fields marked with Tag 1 (the other offered ones 0) and the selection answered (no tables
+    // when nothing was chosen); std::nullopt when the dialog was cancelled.
+    virtual std::optional<TSelection> SelectFields() = 0;
+    // Appends the rows of the chosen fields to `mixed` (given open and empty with the five fields of
+    // PrepareMixedTable, csvexport.h), stepping the progress display once per source row.
+    virtual void BuildMixedTable(const TSelection& selection, TTable& mixed, IProgressDisplay& progress) = 0;
+};
+
+// "," unless the user's locale writes numbers with a decimal comma (then ";").
+char LocaleListSeparator();
+
 class TSessionExport {
 public:
-    TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages, IProgressDisplay& progress);
-
-    // What is to be exported: the session of `row` (-1 when no row is selected), or every session of
-    // the list with `all`.
-    struct TWhat {
-        int Row = -1;
-        bool All = false;
+    // What the table exports read and drive in the window.
+    struct TWindow {
+        TSensorPages& Pages;
+        TSessionsView& List;
+        TTable& Temp;  // the scratch table
+        const TAppSettings& Settings;
+        std::function<void(int)> AskSaveSession;  // the save question for a row (before "Export all")
     };
-    // Asks for the file (the dialog starting in `folder`) and writes it. Nothing without sessions; the
-    // messages "Unsupported file format." for another extension and "Select session" for a missing
-    // row. Answers whether a file was written.
-    bool ExportData(const TSessionList& sessions, const TWhat& what, const QString& folder);
+    TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages, IProgressDisplay& progress,
+                   const TWindow& window);
+    ~TSessionExport();
+
+    // Connects the mixed CSV; without a source "Mix Data" plays no part in an export.
+    void SetMixedDataSource(std::unique_ptr<IMixedDataSource> source);
+
+    // Where the export was started and what the boxes say.
+    struct TWhat {
+        int Row = -1;            // the session row (-1 when none is selected)
+        bool ItemGiven = false;  // started for a row (menu, save question): a ".tlm" of it
+        bool All = false;        // "Export all sessions"
+        bool Mix = false;        // "Mix Data"
+    };
+    enum class TResult { Nothing, Log, Table };
+    // Asks for the file (the dialog starting in `folder`) and writes it. Nothing without sessions.
+    // Answers what was written: a ".tlm" log, a CSV or KML file, or nothing.
+    TResult ExportData(const TSessionList& sessions, const TWhat& what, const QString& folder);
 
 private:
     bool ExportTlm(const QString& fileName, const TSessionList& sessions, const TWhat& what);
+    // One page's table through the scratch table to the file: CSV or KML.
+    void ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out);
+    bool ExportAllSessions(const QString& fileName, const TSessionList& sessions);
+    bool ExportMixedData(const QString& fileName, const TSessionList& sessions);
+    // Runs a write; its failure becomes an error box. Answers whether it succeeded.
+    template <class F>
+    bool Reported(F&& write);
 
     IFileDialogService& FFileDialogs;
     IMessageService& FMessages;
     IProgressDisplay& FProgress;
+    TWindow FWindow;
+    std::unique_ptr<IMixedDataSource> FMixed;
 };

@@ -8,6 +8,7 @@
 #include "benchutil.h"
 #include "loggen.h"
 #include "app/sessionsview.h"
+#include "core/session.h"
 #include "platform/memorysettingsstore.h"
 
 #include <QCoreApplication>
@@ -47,13 +48,23 @@ inline TSessionsView& SessionsList(const QWidget& window)
     return *window.findChild<TSessionsView*>(QStringLiteral("lvSessions"));
 }
 
-// The row of the session with the most records.
-inline int LargestSessionOf(const TfmMain& main)
+// The session with the most records.
+inline int LargestSession(const TSessionList& sessions)
 {
     int best = 0;
-    for (size_t i = 0; i < main.Sessions().size(); ++i)
-        if (main.Sessions()[i]->Count() > main.Sessions()[static_cast<size_t>(best)]->Count())
+    for (size_t i = 0; i < sessions.size(); ++i)
+        if (sessions[i]->Count() > sessions[static_cast<size_t>(best)]->Count())
             best = static_cast<int>(i);
+    return best;
+}
+
+// The page whose list has the most rows.
+inline int FullestPage(const TSensorPages& pages)
+{
+    int best = 0;
+    for (int i = 0; i < pages.Count(); ++i)
+        if (pages.Page(i).Model->RowCount() > pages.Page(best).Model->RowCount())
+            best = i;
     return best;
 }
 
@@ -73,7 +84,7 @@ inline int OpenForBench(TfmMain& main, const std::string& path)
 {
     main.Settings().PostProcessing = ppNone;
     ShowAndOpen(main, path);
-    return LargestSessionOf(main);
+    return LargestSession(main.Sessions());
 }
 
 // The main window with silent services and settings in memory, shown, with a log read (without the
@@ -91,16 +102,8 @@ struct TBenchWindow {
         ShowAndOpen(Main, path);
         std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
     }
-    int LargestSession() const { return LargestSessionOf(Main); }
-    // The page with the most rows.
-    int FullestPage()
-    {
-        int best = 0;
-        for (int i = 0; i < Main.Pages().Count(); ++i)
-            if (Main.Pages().Page(i).Model->RowCount() > Main.Pages().Page(best).Model->RowCount())
-                best = i;
-        return best;
-    }
+    int LargestSession() const { return ::LargestSession(Main.Sessions()); }
+    int FullestPage() const { return ::FullestPage(Main.Pages()); }
 };
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.

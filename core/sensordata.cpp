@@ -3,6 +3,7 @@
 #include "core/sensorids.h"
 #include "core/session.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,20 @@ bool IsValidBcd(uint8_t b)
 
 std::string TimestampToStr(uint32_t hundredths)
 {
-    uint32_t s = hundredths / 100;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%u:%2.2u:%2.2u.%2.2u", s / 3600, (s % 3600) / 60, s % 60, hundredths % 100);
-    return buf;
+    // Written by hand: the lists and exports make one per row, and a formatted print costs several times
+    // as much.
+    const uint32_t s = hundredths / 100;
+    char buf[24];
+    char* end = std::to_chars(buf, buf + 10, s / 3600).ptr;
+    auto two = [&end](char sep, uint32_t v) {
+        *end++ = sep;
+        *end++ = static_cast<char>('0' + v / 10);
+        *end++ = static_cast<char>('0' + v % 10);
+    };
+    two(':', (s % 3600) / 60);
+    two(':', s % 60);
+    two('.', hundredths % 100);
+    return std::string(buf, end);
 }
 
 double RoundHalfEven(double v)

@@ -7,6 +7,8 @@ pkgs=(cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-dev
       libqcustomplot-dev
       # ogrinfo, which reads back the KML files we write.
       gdal-bin
+      # Python, whose csv module reads back the CSV files we write.
+      python3
       # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
       shared-mime-info desktop-file-utils hicolor-icon-theme)
 missing=()

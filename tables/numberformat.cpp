@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -23,14 +22,19 @@ bool IsTie(double a, int decimals)
     return exp2 + decimals == -1;
 }
 
-// Fixed-point digits of |value| rounded to `decimals`, halves away from zero.
-std::string FixedDigits(double a, int decimals)
+// Fixed-point digits of |value| rounded to `decimals`, halves away from zero, written to buf.
+std::string_view FixedDigits(double a, int decimals, char (&buf)[512])
 {
     if (a != 0 && IsTie(a, decimals))
         a = std::nextafter(a, INFINITY);
-    char buf[512];
     auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
+    return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+}
+
+std::string FixedDigits(double a, int decimals)
+{
+    char buf[512];
+    return std::string(FixedDigits(a, decimals, buf));
 }
 
 bool AllZeroDigits(std::string_view s)
@@ -83,24 +87,27 @@ TSection ScanSection(std::string_view s)
     return sec;
 }
 
-std::string ApplySection(const TSection& sec, const std::string& digits, bool minus)
+std::string ApplySection(const TSection& sec, std::string_view digits, bool minus)
 {
-    size_t point = digits.find('.');
-    std::string intPart = digits.substr(0, point);
-    std::string frac = point == std::string::npos ? std::string() : digits.substr(point + 1);
+    const size_t point = digits.find('.');
+    std::string_view intPart = digits.substr(0, point);
+    std::string_view frac = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
     while (static_cast<int>(frac.size()) > sec.MinDec && frac.back() == '0')
-        frac.pop_back();
+        frac.remove_suffix(1);
     if (intPart == "0")
-        intPart.clear();
-    if (static_cast<int>(intPart.size()) < sec.MinInt)
-        intPart.insert(0, sec.MinInt - intPart.size(), '0');
+        intPart = {};
+    const size_t pad = static_cast<int>(intPart.size()) < sec.MinInt ? sec.MinInt - intPart.size() : 0;
     std::string out;
+    out.reserve(1 + sec.Prefix.size() + pad + intPart.size() + 1 + frac.size() + sec.Suffix.size());
     if (minus)
         out += '-';
     out += sec.Prefix;
+    out.append(pad, '0');
     out += intPart;
-    if (!frac.empty())
-        out += '.' + frac;
+    if (!frac.empty()) {
+        out += '.';
+        out += frac;
+    }
     out += sec.Suffix;
     return out;
 }
@@ -126,24 +133,26 @@ std::string FormatFloat(std::string_view picture, double value)
         return FormatGeneral(value, 15);
     if (!std::isfinite(value))
         return FormatFixed(value, 0);
-    std::vector<std::string_view> parts;
+    std::string_view parts[3];
+    size_t count = 0;
     for (size_t start = 0;;) {
         size_t semi = picture.find(';', start);
-        parts.push_back(picture.substr(start, semi == std::string_view::npos ? semi : semi - start));
-        if (semi == std::string_view::npos || parts.size() == 3)
+        parts[count++] = picture.substr(start, semi == std::string_view::npos ? semi : semi - start);
+        if (semi == std::string_view::npos || count == 3)
             break;
         start = semi + 1;
     }
-    auto section = [&](size_t i) { return i < parts.size() ? ScanSection(parts[i]) : TSection{}; };
+    auto section = [&](size_t i) { return i < count ? ScanSection(parts[i]) : TSection{}; };
     TSection pos = section(0), neg = section(1), zero = section(2);
 
     bool negative = value < 0;
     bool ownNegative = negative && !neg.Empty;
     const TSection& sec = ownNegative ? neg : pos;
-    std::string digits = FixedDigits(std::fabs(value), std::min(sec.MaxDec, kMaxDecimals));
+    char buf[512];
+    std::string_view digits = FixedDigits(std::fabs(value), std::min(sec.MaxDec, kMaxDecimals), buf);
     if (AllZeroDigits(digits)) {
         const TSection& z = zero.Empty ? pos : zero;
-        return ApplySection(z, FixedDigits(0.0, std::min(z.MaxDec, kMaxDecimals)), false);
+        return ApplySection(z, FixedDigits(0.0, std::min(z.MaxDec, kMaxDecimals), buf), false);
     }
     return ApplySection(sec, digits, negative && !ownNegative);
 }

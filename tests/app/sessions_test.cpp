@@ -282,9 +282,10 @@ TEST_F(Sessions, ExportCommands)
     ClickExport();
     EXPECT_EQ(ReadBack(Files.Path("all.tlm")).size(), 2u);
 
+    // The menu's export saves the session as a log: another name is refused.
     Services.Messages.Log.clear();
     Services.FileDialogs.SaveAnswer = Files.Path("table.csv");
-    ClickExport();
+    Trigger("miSessionsExport");
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", "Unsupported file format."}}));
     EXPECT_FALSE(QFileInfo::exists(Files.Path("table.csv")));
 

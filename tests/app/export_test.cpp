@@ -1,0 +1,348 @@
+// The Export button's table exports: the save dialog's file types, the CSV and KML of the active page,
+// "Export all sessions" into one CSV, the mixed CSV, and what a failed export leaves.
+#include "windowtest.h"
+
+#include "app/pagedefs.h"
+#include "app/sessionexport.h"
+#include "core/parser.h"
+#include "tables/csvexport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace apptest;
+using namespace windowtest;
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("The session has been changed. Would you like to save it?");
+const std::string Bom = "\xEF\xBB\xBF";
+
+// Sessions of the models given, each with voltage records of 12.00 V, 12.01 V ... every 0.1 s; a model
+// whose count is 0 gets current records instead.
+TlmWriter Log(const std::vector<std::pair<std::string, int>>& models)
+{
+    TlmWriter w;
+    for (const auto& [model, records] : models) {
+        Begin(w, model);
+        if (records == 0) {
+            Current(w, 100, 50);
+            Current(w, 200, 50);
+        }
+        for (int r = 0; r < records; ++r)
+            Voltage(w, static_cast<uint32_t>(100 + r * 10), static_cast<uint16_t>(1200 + r));
+    }
+    return w;
+}
+
+std::string VoltageBlock(int records, char sep = ',')
+{
+    std::string s = std::string("Timestamp") + sep + "Voltage (V)\r\n";
+    for (int r = 0; r < records; ++r) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0:00:00.%02d%c12.%02d\r\n", r * 10, sep, r);
+        s += line;
+    }
+    return s;
+}
+
+std::string Contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return f.readAll().toStdString();
+}
+
+void WriteFile(const QString& path, const std::string& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content.data(), static_cast<qint64>(content.size()));
+}
+
+// The mixed CSV's field selection and mixed table, as the graph pages' selection dialog gives them:
+// the chosen tables with their fields marked, and the mixed rows built per source row.
+class TMixedDouble final : public IMixedDataSource {
+public:
+    std::optional<TSelection> SelectFields() override
+    {
+        ++Asked;
+        if (Cancel)
+            return std::nullopt;
+        TSelection s;
+        for (const auto& [table, field] : Chosen) {
+            for (int i = 1; i < table->FieldCount(); ++i)
+                if (table->Fields(i).FieldName() == field)
+                    table->Fields(i).Tag = 1;
+            if (std::find(s.Tables.begin(), s.Tables.end(), table) == s.Tables.end()) {
+                s.Tables.push_back(table);
+                s.TotalRows += table->RecordCount();
+            }
+        }
+        return s;
+    }
+    void BuildMixedTable(const TSelection& selection, TTable& mixed, IProgressDisplay& progress) override
+    {
+        int base = 0;
+        int32_t k = 1;
+        for (TTable* t : selection.Tables) {
+            int id = base;
+            for (uint32_t p = 0; p < t->RecordCount(); ++p) {
+                progress.StepProgress(k++);
+                const uint32_t row = t->RowAt(p);
+                id = base;
+                for (int i = 1; i < t->FieldCount(); ++i) {
+                    const TField& f = t->Fields(i);
+                    if (f.Tag != 1)
+                        continue;
+                    mixed.AppendRecord({t->Fields(0).ValueAt(row), id++, f.DisplayLabel() + " (" + t->Name() + ")",
+                                        f.ValueAt(row), 2});
+                }
+            }
+            base = id;
+        }
+    }
+
+    std::vector<std::pair<TTable*, std::string>> Chosen;
+    bool Cancel = false;
+    int Asked = 0;
+};
+
+class Export : public Window {
+protected:
+    TfmMain& OpenAt(const TlmWriter& log, int session, int page)
+    {
+        TfmMain& m = Open(log);
+        SessionsList(m).SelectSession(session);
+        m.Pages().SetActivePage(page);
+        EXPECT_EQ(m.Pages().ActivePage(), page) << ShownPages().join(QLatin1Char(',')).toStdString();
+        return m;
+    }
+    // The Export button with the save dialog answering `name` in the test's folder.
+    void ExportTo(const QString& name)
+    {
+        Services.FileDialogs.SaveAnswer = name.isEmpty() ? std::optional<QString>() : Files.Path(name);
+        ClickExport();
+    }
+    void Check(const char* box)
+    {
+        Find<QCheckBox>(box)->click();
+        ASSERT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
+    }
+    QStringList FolderFiles()
+    {
+        return QDir(Files.Path(QString())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+}  // namespace
+
+TEST_F(Export, SaveDialogFileTypes)
+{
+    TlmWriter w;
+    Begin(w, "Alpha");
+    Voltage(w, 100, 1200);
+    Gps(w, 100, 50);
+    Voltage(w, 200, 1200);
+    Gps(w, 200, 50);
+    TfmMain& m = OpenAt(w, 0, VoltagePage);
+    const QString csv = QStringLiteral("Comma Separated File (*.csv)");
+    const QString tlm = QStringLiteral("Telemetry File (*.tlm)");
+    const QString kml = QStringLiteral("Google Earth File (*.kml)");
+    auto asked = [this] {
+        if (Services.FileDialogs.SaveAsked.empty())
+            return std::pair(QStringLiteral("(not asked)"), QString());
+        const TOpenDialogOptions o = Services.FileDialogs.SaveAsked.back();
+        EXPECT_EQ(o.Title, QStringLiteral("Export session"));
+        return std::pair(o.Filter, o.DefaultSuffix);
+    };
+    ExportTo({});  // cancelled: nothing happens
+    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm, QStringLiteral("csv")));
+    m.Pages().SetActivePage(GPSPage);
+    ExportTo({});
+    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm + ";;" + kml, QStringLiteral("kml")));
+    Trigger("miSessionsExport");
+    EXPECT_EQ(asked(), std::pair(tlm, QStringLiteral("tlm")));
+    // "Mix Data" plays no part while the mixed CSV is not connected.
+    Check("cbCombine");
+    ExportTo({});
+    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm + ";;" + kml, QStringLiteral("kml")));
+    m.SetMixedDataSource(std::make_unique<TMixedDouble>());
+    ExportTo({});
+    EXPECT_EQ(asked(), std::pair(csv, QStringLiteral("csv")));
+    Find<QCheckBox>("cbCombine")->click();
+    Check("cbExportAll");
+    ExportTo({});
+    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm, QStringLiteral("csv")));
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_TRUE(FolderFiles() == QStringList{QStringLiteral("log.tlm")}) << FolderFiles().join(' ').toStdString();
+}
+
+TEST_F(Export, CsvOfTheActivePage)
+{
+    TfmMain& m = OpenAt(Log({{"Alpha", 3}}), 0, VoltagePage);
+    ExportTo(QStringLiteral("volts.csv"));
+    EXPECT_EQ(Contents(Files.Path("volts.csv")), Bom + VoltageBlock(3));
+    EXPECT_EQ(VoltageBlock(1), "Timestamp,Voltage (V)\r\n0:00:00.00,12.00\r\n");
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_FALSE(m.Progress().Visible());
+
+    // A comma-decimal locale: ";" between the cells, "." in the numbers; the old file is replaced.
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ExportTo(QStringLiteral("volts.csv"));
+    QLocale::setDefault(old);
+    EXPECT_EQ(Contents(Files.Path("volts.csv")), Bom + VoltageBlock(3, ';'));
+
+    // A name that is neither ".csv" nor ".tlm" on a page without coordinates: the KML fails, nothing is
+    // written.
+    ExportTo(QStringLiteral("volts.txt"));
+    ASSERT_EQ(Services.Messages.Log.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+    EXPECT_FALSE(QFile::exists(Files.Path("volts.txt")));
+    EXPECT_FALSE(m.Progress().Visible());
+}
+
+TEST_F(Export, KmlOfTheGpsPage)
+{
+    TlmWriter w;
+    Begin(w, "Cub & Co");
+    Gps(w, 100, 50);
+    Gps(w, 200, 60, 6000);  // 0.6 minutes further north
+    Gps(w, 300, 70, 6000);  // the same place and altitude: no new point
+    OpenAt(w, 0, GPSPage);
+    ExportTo(QStringLiteral("track.kml"));
+    const std::string kml = Contents(Files.Path("track.kml"));
+    EXPECT_EQ(kml.rfind(Bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml ", 0), 0u);
+    EXPECT_NE(kml.find("\r\n    <name>Cub &amp; Co</name>\r\n"), std::string::npos) << kml;
+    EXPECT_NE(kml.find("<coordinates>\r\n20.00000000,10.00000000,100.00\r\n20.00000000,10.01000023,100.00\r\n"
+                       "        </coordinates>"),
+              std::string::npos)
+        << kml;
+    EXPECT_TRUE(Services.Messages.Log.empty());
+}
+
+TEST_F(Export, AllSessionsIntoOneCsv)
+{
+    TfmMain& m = OpenAt(Log({{"Alpha", 3}, {"Bravo", 0}, {"Charlie", 2}}), 2, VoltagePage);
+    WriteFile(Files.Path("all.csv"), "an older file");
+    m.SetSessionChanged(true);
+    Services.Messages.Answers = {false};
+    Check("cbExportAll");
+    ExportTo(QStringLiteral("all.csv"));
+    // Bravo has no voltage rows: Alpha's block, two separator lines, Charlie's block.
+    EXPECT_EQ(Contents(Files.Path("all.csv")), Bom + VoltageBlock(3) + ",\r\n,\r\n" + VoltageBlock(2));
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}})) << "asked once, first";
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(m.SelectedSessionRow(), 2);
+    EXPECT_EQ(m.Pages().ActivePage(), VoltagePage);
+    EXPECT_FALSE(m.Progress().Visible());
+
+    // Yes to the save question: the log goes to a file of its own, asked for then; a ".csv" name is
+    // refused for it, and the CSV is written all the same.
+    m.SetSessionChanged(true);
+    Services.Messages.Log.clear();
+    Services.Messages.Answers = {true};
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ExportTo(QStringLiteral("all.csv"));
+    QLocale::setDefault(old);
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion},
+                                                            {"error", "Unsupported file format."}}));
+    EXPECT_EQ(Contents(Files.Path("all.csv")), Bom + VoltageBlock(3, ';') + ";\r\n;\r\n" + VoltageBlock(2, ';'));
+    EXPECT_FALSE(m.SessionChanged());
+
+    // A ".tlm" name still writes every session as a log.
+    ExportTo(QStringLiteral("all.tlm"));
+    TSessionList back;
+    ASSERT_TRUE(ParseLogFile(Files.Path("all.tlm").toStdString(), &back, {}, nullptr).Ok);
+    EXPECT_EQ(back.size(), 3u);
+}
+
+TEST_F(Export, FailuresLeaveTheOldFile)
+{
+    TfmMain& m = OpenAt(Log({{"Alpha", 3}, {"Bravo", 2}}), 1, VoltagePage);
+    WriteFile(Files.Path("keep.kml"), "old kml");
+    QDir(Files.Path(QString())).mkdir(QStringLiteral("folder.csv"));
+    struct Case {
+        const char* Name;
+        bool All;
+    };
+    const Case cases[] = {
+        {"missing/x.csv", false}, {"missing/x.csv", true},   // a folder that does not exist
+        {"folder.csv", false},    {"folder.csv", true},      // a folder in the file's place
+        {"keep.kml", false},                                 // the voltage page has no coordinates
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.All ? " all" : ""));
+        if (Find<QCheckBox>("cbExportAll")->isChecked() != c.All)
+            Find<QCheckBox>("cbExportAll")->click();
+        Services.Messages.Log.clear();
+        ExportTo(QString::fromLatin1(c.Name));
+        ASSERT_EQ(Services.Messages.Log.size(), 1u);
+        EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+        EXPECT_EQ(Contents(Files.Path("keep.kml")), "old kml");
+        EXPECT_TRUE(QFileInfo(Files.Path("folder.csv")).isDir());
+        EXPECT_EQ(FolderFiles(), (QStringList{"folder.csv", "keep.kml", "log.tlm"}));
+        EXPECT_EQ(m.SelectedSessionRow(), 1);
+        EXPECT_FALSE(m.Progress().Visible());
+    }
+    EXPECT_NE(Services.Messages.Log[0].Text.indexOf(QStringLiteral("Longitude")), -1)
+        << Services.Messages.Log[0].Text.toStdString();
+}
+
+TEST_F(Export, MixedCsv)
+{
+    TlmWriter w;
+    Begin(w, "Alpha");
+    Voltage(w, 100, 1200);
+    Current(w, 150, 50);
+    Voltage(w, 200, 1250);
+    TfmMain& m = Open(w);
+    auto* mixed = new TMixedDouble;
+    m.SetMixedDataSource(std::unique_ptr<IMixedDataSource>(mixed));
+    SessionsList(m).SelectSession(0);
+    Check("cbCombine");
+
+    // Leaving the session unticks "Mix Data": no mixed export without a session.
+    SessionsList(m).SelectSession(-1);
+    EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isChecked());
+    ExportTo(QStringLiteral("mix.csv"));
+    EXPECT_EQ(mixed->Asked, 0);
+    EXPECT_FALSE(QFile::exists(Files.Path("mix.csv")));
+
+    SessionsList(m).SelectSession(0);
+    Check("cbCombine");
+    Services.Messages.Log.clear();
+    mixed->Cancel = true;
+    ExportTo(QStringLiteral("mix.csv"));
+    EXPECT_EQ(mixed->Asked, 1);
+    mixed->Cancel = false;
+    ExportTo(QStringLiteral("mix.csv"));  // nothing chosen
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "No data was selected."}}));
+    EXPECT_FALSE(QFile::exists(Files.Path("mix.csv")));
+
+    TTable* volts = m.Pages().Page(VoltagePage).Table;
+    TTable* current = m.Pages().Page(CurrentPage).Table;
+    mixed->Chosen = {{volts, "Voltage"}, {current, "Current"}};
+    Services.Messages.Log.clear();
+    ExportTo(QStringLiteral("mix.csv"));
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"information", "Export completed"}}));
+    const std::string currentText = current->Fields(1).DisplayTextAt(0);
+    EXPECT_EQ(Contents(Files.Path("mix.csv")), Bom + "Timestamp,Voltage (V) (vtVoltage),Current (A) (vtCurrent)\r\n"
+                                                     "0:00:00.00,12.00,0\r\n"
+                                                     "0:00:00.50,12.00," + currentText + "\r\n"
+                                                     "0:00:01.00,12.50," + currentText + "\r\n");
+    EXPECT_FALSE(m.Progress().Visible());
+
+    // A ".tlm" name typed with "Mix Data" checked goes to the log writer.
+    const int asked = mixed->Asked;
+    ExportTo(QStringLiteral("mix.tlm"));
+    EXPECT_EQ(mixed->Asked, asked);
+    EXPECT_TRUE(QFile::exists(Files.Path("mix.tlm")));
+}
