@@ -103,7 +103,7 @@ struct TBenchWindow {
         std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
     }
     int LargestSession() const { return ::LargestSession(Main.Sessions()); }
-    int FullestPage() const { return ::FullestPage(Main.Pages()); }
+    int FullestPage() { return ::FullestPage(Main.Pages()); }
 };
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.
