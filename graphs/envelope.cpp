@@ -138,6 +138,14 @@ std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secon
     return bounds;
 }
 
+std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
+                                        double upper, int pixels)
+{
+    pixels = std::max(pixels, 1);
+    const double half = (upper - lower) / (2.0 * pixels);
+    return ColumnBounds(ticks, secondsPerTick, lower - half, upper + half, pixels + 1);
+}
+
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
                     const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
                     std::vector<double>& ys)

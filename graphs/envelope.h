@@ -90,6 +90,11 @@ private:
 std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double x0, double x1,
                                    int columns);
 
+// The columns of a plot `pixels` wide showing [lower, upper]: column c gathers what the painter puts on pixel
+// c, from half a pixel left of its centre to half a pixel right, so there is one column more than pixels.
+std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
+                                        double upper, int pixels);
+
 // The points to draw for one channel over the span the bounds were made for: every valid sample when the span
 // holds no more than two samples per column, otherwise the extremes of each column in time order (one point
 // when both are the same sample); before them the last valid sample left of the span and after them the first

@@ -1,0 +1,1176 @@
+#include "graphs/slscope.h"
+
+#include "graphs/graphservices.h"
+#include "graphs/scopeeditors.h"
+#include "tables/numberformat.h"
+
+#include <qcustomplot.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// Tick labels through a callback that gets the library's own text first.
+class TLabelTicker final : public QCPAxisTicker {
+public:
+    std::function<QString(double, const QString&)> Label;
+
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
+    {
+        const QString own = QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
+        return Label ? Label(tick, own) : own;
+    }
+};
+
+// Colours a channel starts with, in turn; they stand out on the black background.
+constexpr TScopeColor ChannelColors[] = {0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x0080FF, 0xFF8080,
+                                         0x8080FF, 0x80FF80, 0xFFFFFF, 0x00C0C0, 0xC0C000, 0xC000C0};
+
+constexpr int HitDistance = 8;  // pixels from a sample within which the mouse hits it
+constexpr int ClickSlack = 4;   // pixels a click may move and still be a click
+
+struct TButtonInfo {
+    TScopeButton Button;
+    const char* Name;
+    const char* Glyph;
+    const char* Hint;
+    bool Checkable;
+};
+
+constexpr TButtonInfo ButtonInfos[] = {
+    {TScopeButton::Run, "Run", "R", "Run", false},
+    {TScopeButton::Hold, "Hold", "H", "Hold", false},
+    {TScopeButton::Setup, "Setup", "S", "Setup", false},
+    {TScopeButton::ZoomOff, "ZoomOff", "1", "Zoom off", false},
+    {TScopeButton::ZoomPrevious, "ZoomPrevious", "<", "Previous zoom", false},
+    {TScopeButton::ZoomNext, "ZoomNext", ">", "Next zoom", false},
+    {TScopeButton::ZoomIn, "ZoomIn", "+", "Zoom in", false},
+    {TScopeButton::ZoomOut, "ZoomOut", "-", "Zoom out", false},
+    {TScopeButton::ZoomMode, "ZoomMode", "Z", "Zoom with the mouse", true},
+    {TScopeButton::PanMode, "PanMode", "P", "Pan with the mouse", true},
+    {TScopeButton::XYZoomOn, "XYZoomOn", "XY", "Zoom X and Y", true},
+    {TScopeButton::Copy, "Copy", "C", "Copy", false},
+    {TScopeButton::Print, "Print", "Pr", "Print", false},
+    {TScopeButton::Save, "Save", "Sv", "Save as picture", false},
+};
+constexpr int ButtonCount = static_cast<int>(std::size(ButtonInfos));
+
+QIcon GlyphIcon(const char* glyph)
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 3));
+    painter.setBrush(QColor(235, 235, 235));
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 8, 8);
+    QFont font = painter.font();
+    font.setPixelSize(std::strlen(glyph) > 1 ? 26 : 40);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 64, 64), Qt::AlignCenter, QString::fromLatin1(glyph));
+    return QIcon(pixmap);
+}
+
+TZoomRange ToRange(const QCPRange& r)
+{
+    return TZoomRange{r.lower, r.upper};
+}
+
+// A range the library accepts: equal bounds are widened, NaN and infinite bounds refused.
+std::optional<QCPRange> DrawableRange(double lo, double hi)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return std::nullopt;
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (hi - lo < 1e-12 * std::max(1.0, std::fabs(lo))) {
+        const double pad = std::max(0.5, std::fabs(lo) * 0.05);
+        lo -= pad;
+        hi += pad;
+    }
+    return QCPRange(lo, hi);
+}
+
+}  // namespace
+
+struct TAxisState {
+    QCPAxis* Axis = nullptr;
+    QSharedPointer<TLabelTicker> Ticker;
+    int Precision = 2;
+    bool Fixed = false;
+    std::optional<TZoomRange> Home;  // the range the program set
+    TScopeColor Color = 0xFFFFFF;
+    TScopeColor TextColor = 0xFFFFFF;
+    TScopeColor Track = 0x0000FF;
+    bool Visible = true;
+};
+
+struct TChannelState {
+    QCPGraph* Graph = nullptr;
+    std::string Name;
+    int Tag = 0;
+    bool Visible = true;
+    TChannelMode Mode = TChannelMode::cmLine;
+    TScopeColor Color = 0;
+    int Width = 1;
+};
+
+struct TViewState {
+    TZoomRange X;
+    std::vector<TZoomRange> Y;
+    friend bool operator==(const TViewState&, const TViewState&) = default;
+};
+
+struct TSLScope::TPrivate {
+    explicit TPrivate(IGraphServices& services) : Services(services) {}
+
+    IGraphServices& Services;
+    QCustomPlot* Plot = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QToolButton* Buttons[ButtonCount] = {};
+    QCPTextElement* TitleElement = nullptr;
+    std::string TitleText;
+
+    TAxisState XAxis;
+    std::vector<TAxisState> YAxes;
+    std::vector<TChannelState> Channels;
+    TChannelStore Store;
+
+    QTimer ReplotTimer;
+    int UpdateDepth = 0;
+    bool ViewDirty = true;  // the view follows the data until the user or the program sets ranges
+    bool DataDirty = true;
+    double DrawnX0 = 0, DrawnX1 = 0;
+    int DrawnColumns = 0;
+    std::size_t DrawnPoints = 0;
+
+    bool Zoomed = false;
+    int ProgramChange = 0;  // > 0 while the program sets ranges
+    std::optional<TViewState> Pending;  // the view before a mouse gesture that may zoom
+    std::vector<TViewState> Back, Forward;
+    TNavigateMode Nav = nmZoom;
+    bool XYZoom = false;
+
+    TScopeColor LegendColor = 0xFFFFFF;
+    TScopeColor TitleColor = 0xFFFFFF;
+    TScopeColor Background = 0x000000;
+    TScopeColor GridColor = 0x008000;
+    TScopeColor DataHintColor = 0xFFFFFF;
+    int ButtonSize = MinToolbarSize;
+    TLegendPosition LegendPos = TLegendPosition::TopRight;
+
+    QCPLayer* Overlay = nullptr;
+    QCPItemStraightLine* TrackLine = nullptr;
+    QCPItemTracer* HitMark = nullptr;
+    QCPItemText* HitLabel = nullptr;
+    int HoverChannel = -1;
+    QPoint PressPos;
+
+    TAxisState& Axis(int axis)
+    {
+        if (axis == XAxisIndex)
+            return XAxis;
+        return YAxes.at(static_cast<std::size_t>(axis));
+    }
+    const TAxisState& Axis(int axis) const { return const_cast<TPrivate*>(this)->Axis(axis); }
+    TChannelState& Channel(int channel) { return Channels.at(static_cast<std::size_t>(channel)); }
+    const TChannelState& Channel(int channel) const { return Channels.at(static_cast<std::size_t>(channel)); }
+
+    TViewState View() const
+    {
+        TViewState v{ToRange(XAxis.Axis->range()), {}};
+        for (const TAxisState& a : YAxes)
+            v.Y.push_back(ToRange(a.Axis->range()));
+        return v;
+    }
+    void SetView(const TViewState& v)
+    {
+        XAxis.Axis->setRange(v.X.Min, v.X.Max);
+        for (std::size_t i = 0; i < YAxes.size() && i < v.Y.size(); ++i)
+            YAxes[i].Axis->setRange(v.Y[i].Min, v.Y[i].Max);
+    }
+    void SetRange(int axis, double lo, double hi)
+    {
+        if (const std::optional<QCPRange> r = DrawableRange(lo, hi))
+            Axis(axis).Axis->setRange(*r);
+    }
+    // The full view, set by the program.
+    void ResetView()
+    {
+        ++ProgramChange;
+        std::optional<TValueRange> x;
+        for (int c = 0; c < Store.ChannelCount(); ++c)
+            if (const std::optional<TValueRange> e = Store.TimeExtent(c))
+                x = x ? TValueRange{std::min(x->Min, e->Min), std::max(x->Max, e->Max)} : *e;
+        SetRange(XAxisIndex, x ? x->Min : 0, x ? x->Max : 1);
+        for (std::size_t i = 0; i < YAxes.size(); ++i) {
+            const int axis = static_cast<int>(i);
+            if (YAxes[i].Home) {
+                SetRange(axis, YAxes[i].Home->Min, YAxes[i].Home->Max);
+                continue;
+            }
+            std::optional<TValueRange> y;
+            if (axis < Store.ChannelCount())
+                y = Store.ValueExtent(axis);
+            if (y) {
+                const double pad = (y->Max - y->Min) * 0.05;
+                SetRange(axis, y->Min - pad, y->Max + pad);
+            } else {
+                SetRange(axis, -1, 1);
+            }
+        }
+        --ProgramChange;
+        ViewDirty = false;
+        Zoomed = false;
+    }
+    void ApplyChannelLook(TChannelState& c)
+    {
+        QPen pen(ToQColor(c.Color));
+        pen.setWidth(c.Width);
+        c.Graph->setPen(pen);
+        if (c.Mode == TChannelMode::cmPoint) {
+            c.Graph->setLineStyle(QCPGraph::lsNone);
+            c.Graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, ToQColor(c.Color), ToQColor(c.Color),
+                                                     std::max(3, c.Width + 2)));
+        } else {
+            c.Graph->setLineStyle(QCPGraph::lsLine);
+            c.Graph->setScatterStyle(QCPScatterStyle());
+        }
+        c.Graph->setVisible(c.Visible);
+        c.Graph->setName(QString::fromStdString(c.Name));
+    }
+    void ApplyAxisLook(TAxisState& a)
+    {
+        const QColor line = ToQColor(a.Color);
+        const QColor text = ToQColor(a.TextColor);
+        a.Axis->setBasePen(QPen(line));
+        a.Axis->setTickPen(QPen(line));
+        a.Axis->setSubTickPen(QPen(line));
+        a.Axis->setTickLabelColor(text);
+        a.Axis->setLabelColor(text);
+    }
+};
+
+TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent), d(std::make_unique<TPrivate>(services))
+{
+    setObjectName(QStringLiteral("SLScope"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    d->ToolBar = new QToolBar(this);
+    d->ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    for (int i = 0; i < ButtonCount; ++i) {
+        const TButtonInfo& info = ButtonInfos[i];
+        auto* b = new QToolButton(d->ToolBar);
+        b->setObjectName(QString::fromLatin1(info.Name));
+        b->setIcon(GlyphIcon(info.Glyph));
+        b->setToolTip(QString::fromLatin1(info.Hint));
+        b->setCheckable(info.Checkable);
+        b->setAutoRaise(true);
+        d->Buttons[i] = b;
+        QAction* action = d->ToolBar->addWidget(b);
+        if (info.Button == TScopeButton::Run || info.Button == TScopeButton::Hold) {
+            // The scope shows recorded data only: nothing runs or holds.
+            b->setEnabled(false);
+            action->setVisible(false);
+        }
+        const TScopeButton which = info.Button;
+        connect(b, &QToolButton::clicked, this, [this, which] { OnButton(which); });
+    }
+    layout->addWidget(d->ToolBar);
+
+    d->Plot = new QCustomPlot(this);
+    d->Plot->setObjectName(QStringLiteral("DataView"));
+    d->Plot->setLocale(QLocale::c());
+    d->Plot->setNoAntialiasingOnDrag(true);
+    d->Plot->setMouseTracking(true);
+    d->Plot->installEventFilter(this);
+    layout->addWidget(d->Plot, 1);
+
+    d->Plot->plotLayout()->insertRow(0);
+    d->TitleElement = new QCPTextElement(d->Plot, QString(), QFont(font().family(), font().pointSize() + 2, QFont::Bold));
+    d->Plot->plotLayout()->addElement(0, 0, d->TitleElement);
+
+    d->XAxis = MakeAxis(d->Plot->xAxis, XAxisIndex);
+    d->YAxes.push_back(MakeAxis(d->Plot->yAxis, 0));
+    d->Plot->xAxis->grid()->setZeroLinePen(QPen(ToQColor(d->GridColor)));
+    d->Plot->yAxis->grid()->setZeroLinePen(QPen(ToQColor(d->GridColor)));
+
+    d->Plot->legend->setVisible(true);
+    d->Plot->legend->setBrush(Qt::NoBrush);
+
+    d->Plot->addLayer(QStringLiteral("tracking"), nullptr, QCustomPlot::limAbove);
+    d->Overlay = d->Plot->layer(QStringLiteral("tracking"));
+    d->Overlay->setMode(QCPLayer::lmBuffered);
+    d->TrackLine = new QCPItemStraightLine(d->Plot);
+    d->TrackLine->setLayer(d->Overlay);
+    d->TrackLine->setVisible(false);
+    d->HitMark = new QCPItemTracer(d->Plot);
+    d->HitMark->setLayer(d->Overlay);
+    d->HitMark->setStyle(QCPItemTracer::tsCircle);
+    d->HitMark->setSize(9);
+    d->HitMark->setVisible(false);
+    d->HitLabel = new QCPItemText(d->Plot);
+    d->HitLabel->setLayer(d->Overlay);
+    d->HitLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    d->HitLabel->position->setType(QCPItemPosition::ptAbsolute);
+    d->HitLabel->setPadding(QMargins(4, 2, 4, 2));
+    d->HitLabel->setVisible(false);
+
+    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, d->Plot->yAxis), "Channel0", 0, true,
+                                        TChannelMode::cmLine, ChannelColors[0], 1});
+    d->Channels[0].Graph->setAdaptiveSampling(false);
+    d->ApplyChannelLook(d->Channels[0]);
+    d->Store.Resize(1);
+
+    // Before each drawing: the view follows new data, and the envelopes follow the visible span.
+    connect(d->Plot, &QCustomPlot::beforeReplot, this, [this] {
+        if (d->ViewDirty && !d->Zoomed)
+            d->ResetView();
+    });
+    connect(d->Plot, &QCustomPlot::afterLayout, this, [this] { Refresh(); });
+
+    d->ReplotTimer.setSingleShot(true);
+    d->ReplotTimer.setInterval(0);
+    connect(&d->ReplotTimer, &QTimer::timeout, this, [this] { d->Plot->replot(QCustomPlot::rpQueuedRefresh); });
+
+    SetBackgroundColor(d->Background);
+    SetXAxisColor(0xFFFFFF);
+    SetXAxisTextColor(0xFFFFFF);
+    SetAxisColor(0, 0xFFFFFF);
+    SetLegendColor(d->LegendColor);
+    SetTitleColor(d->TitleColor);
+    SetGridColor(d->GridColor);
+    SetTrackColor(XAxisIndex, 0x0000FF);
+    SetTrackColor(0, 0x0000FF);
+    SetDataHintColor(d->DataHintColor);
+    SetButtonSize(MinToolbarSize);
+    SetLegendPosition(TLegendPosition::TopRight);
+    SetNavigateMode(nmZoom);
+    SetXYZoom(false);
+}
+
+TSLScope::~TSLScope() = default;
+
+void TSLScope::RequestReplot()
+{
+    if (d->UpdateDepth > 0)
+        return;
+    d->ReplotTimer.start();
+}
+
+void TSLScope::ReplotNow()
+{
+    d->ReplotTimer.stop();
+    d->Plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void TSLScope::Refresh()
+{
+    const QCPRange x = d->XAxis.Axis->range();
+    const int columns = std::max(1, d->Plot->axisRect()->width());
+    if (!d->DataDirty && x.lower == d->DrawnX0 && x.upper == d->DrawnX1 && columns == d->DrawnColumns)
+        return;
+    d->DataDirty = false;
+    d->DrawnX0 = x.lower;
+    d->DrawnX1 = x.upper;
+    d->DrawnColumns = columns;
+    d->DrawnPoints = 0;
+    // Column bounds depend only on the time base: made once for all channels that share one.
+    std::vector<std::vector<uint32_t>> bounds(static_cast<std::size_t>(d->Store.TimeBaseCount()));
+    std::vector<bool> made(bounds.size(), false);
+    std::vector<double> xs, ys;
+    for (int c = 0; c < ChannelCount(); ++c) {
+        TChannelState& ch = d->Channel(c);
+        const int tb = c < d->Store.ChannelCount() ? d->Store.ChannelTimeBase(c) : -1;
+        if (!ch.Visible || tb < 0) {
+            ch.Graph->data()->clear();
+            continue;
+        }
+        const auto t = static_cast<std::size_t>(tb);
+        if (!made[t]) {
+            const TTimeBase& base = d->Store.TimeBase(tb);
+            bounds[t] = PixelColumnBounds(base.Ticks, base.SecondsPerTick, x.lower, x.upper, columns);
+            made[t] = true;
+        }
+        d->Store.Envelope(c, bounds[t], xs, ys);
+        QVector<QCPGraphData> points(static_cast<qsizetype>(xs.size()));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            points[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], ys[i]);
+        ch.Graph->data()->set(points, true);
+        d->DrawnPoints += xs.size();
+    }
+}
+
+TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)
+{
+    TAxisState a;
+    a.Axis = axis;
+    a.Ticker = QSharedPointer<TLabelTicker>::create();
+    axis->setTicker(a.Ticker);
+    axis->setNumberFormat(QStringLiteral("g"));
+    axis->setNumberPrecision(6);
+    a.Ticker->Label = [this, index](double v, const QString& own) {
+        const bool x = index == XAxisIndex;
+        if (x ? !OnXAxisCustomLabel : !OnYAxisCustomLabel)
+            return own;
+        std::string text = own.toStdString();
+        if (x)
+            OnXAxisCustomLabel(v, text);
+        else
+            OnYAxisCustomLabel(index, v, text);
+        return QString::fromStdString(text);
+    };
+    connect(axis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
+        if (d->ProgramChange > 0)
+            return;
+        // A change the program did not make: the user zoomed or panned.
+        if (d->Pending) {
+            d->Back.push_back(*d->Pending);
+            d->Forward.clear();
+            d->Pending.reset();
+        }
+        d->Zoomed = true;
+        d->ViewDirty = false;
+    });
+    return a;
+}
+
+// --- IGraphScope ---
+
+void TSLScope::BeginUpdate()
+{
+    ++d->UpdateDepth;
+}
+
+void TSLScope::EndUpdate()
+{
+    if (d->UpdateDepth > 0 && --d->UpdateDepth == 0)
+        RequestReplot();
+}
+
+void TSLScope::SetTitle(const std::string& text)
+{
+    d->TitleText = text;
+    d->TitleElement->setText(QString::fromStdString(text));
+    RequestReplot();
+}
+
+std::string TSLScope::Title() const
+{
+    return d->TitleText;
+}
+
+int TSLScope::ChannelCount() const
+{
+    return static_cast<int>(d->Channels.size());
+}
+
+int TSLScope::AddChannel()
+{
+    const int index = ChannelCount();
+    QCPAxis* axis = d->Plot->axisRect()->addAxis(QCPAxis::atLeft);
+    axis->grid()->setVisible(false);
+    TAxisState a = MakeAxis(axis, index);
+    a.Track = d->YAxes[0].Track;
+    d->YAxes.push_back(a);
+    const TScopeColor color = ChannelColors[static_cast<std::size_t>(index) % std::size(ChannelColors)];
+    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, axis), "Channel" + std::to_string(index),
+                                        0, true, TChannelMode::cmLine, color, 1});
+    d->Channels.back().Graph->setAdaptiveSampling(false);
+    d->ApplyChannelLook(d->Channels.back());
+    SetAxisColor(index, 0xFFFFFF);
+    d->Store.Resize(index + 1);
+    SetNavigateMode(d->Nav);
+    d->ViewDirty = true;
+    RequestReplot();
+    return index;
+}
+
+int TSLScope::AddTimeBase(std::vector<uint32_t> ticks, double secondsPerTick)
+{
+    return d->Store.AddTimeBase(std::move(ticks), secondsPerTick);
+}
+
+void TSLScope::SetChannelSamples(int channel, int timeBase, std::vector<float> values)
+{
+    d->Channel(channel);  // throws for an unknown channel
+    d->Store.SetSamples(channel, timeBase, std::move(values));
+    d->DataDirty = true;
+    d->ViewDirty = true;
+    RequestReplot();
+}
+
+void TSLScope::SetChannelName(int channel, const std::string& name)
+{
+    d->Channel(channel).Name = name;
+    d->ApplyChannelLook(d->Channel(channel));
+    RequestReplot();
+}
+
+std::string TSLScope::ChannelName(int channel) const
+{
+    return d->Channel(channel).Name;
+}
+
+void TSLScope::SetChannelTag(int channel, int tag)
+{
+    d->Channel(channel).Tag = tag;
+    RequestReplot();
+}
+
+int TSLScope::ChannelTag(int channel) const
+{
+    return d->Channel(channel).Tag;
+}
+
+void TSLScope::SetChannelVisible(int channel, bool visible)
+{
+    d->Channel(channel).Visible = visible;
+    d->ApplyChannelLook(d->Channel(channel));
+    d->DataDirty = true;
+    RequestReplot();
+}
+
+bool TSLScope::ChannelVisible(int channel) const
+{
+    return d->Channel(channel).Visible;
+}
+
+void TSLScope::SetChannelMode(int channel, TChannelMode mode)
+{
+    d->Channel(channel).Mode = mode;
+    d->ApplyChannelLook(d->Channel(channel));
+    RequestReplot();
+}
+
+TChannelMode TSLScope::ChannelMode(int channel) const
+{
+    return d->Channel(channel).Mode;
+}
+
+void TSLScope::SetChannelColor(int channel, TScopeColor color)
+{
+    d->Channel(channel).Color = color & 0xFFFFFF;
+    d->ApplyChannelLook(d->Channel(channel));
+    RequestReplot();
+}
+
+TScopeColor TSLScope::ChannelColor(int channel) const
+{
+    return d->Channel(channel).Color;
+}
+
+void TSLScope::SetChannelWidth(int channel, int width)
+{
+    d->Channel(channel).Width = std::clamp(width, 1, 100);
+    d->ApplyChannelLook(d->Channel(channel));
+    RequestReplot();
+}
+
+int TSLScope::ChannelWidth(int channel) const
+{
+    return d->Channel(channel).Width;
+}
+
+void TSLScope::SetAxisLabel(int axis, const std::string& text)
+{
+    d->Axis(axis).Axis->setLabel(QString::fromStdString(text));
+    RequestReplot();
+}
+
+std::string TSLScope::AxisLabel(int axis) const
+{
+    return d->Axis(axis).Axis->label().toStdString();
+}
+
+void TSLScope::SetAxisPrecision(int axis, int decimals)
+{
+    TAxisState& a = d->Axis(axis);
+    a.Fixed = true;
+    a.Precision = std::clamp(decimals, 0, 15);
+    a.Axis->setNumberFormat(QStringLiteral("f"));
+    a.Axis->setNumberPrecision(a.Precision);
+    RequestReplot();
+}
+
+int TSLScope::AxisPrecision(int axis) const
+{
+    return d->Axis(axis).Precision;
+}
+
+bool TSLScope::AxisFixedPrecision(int axis) const
+{
+    return d->Axis(axis).Fixed;
+}
+
+void TSLScope::SetAxisVisible(int axis, bool visible)
+{
+    TAxisState& a = d->Axis(axis);
+    a.Visible = visible;
+    a.Axis->setVisible(visible);
+    SetNavigateMode(d->Nav);
+    RequestReplot();
+}
+
+bool TSLScope::AxisVisible(int axis) const
+{
+    return d->Axis(axis).Visible;
+}
+
+void TSLScope::SetAxisColor(int axis, TScopeColor color)
+{
+    TAxisState& a = d->Axis(axis);
+    a.Color = color & 0xFFFFFF;
+    a.TextColor = a.Color;
+    d->ApplyAxisLook(a);
+    RequestReplot();
+}
+
+TScopeColor TSLScope::AxisColor(int axis) const
+{
+    return d->Axis(axis).Color;
+}
+
+void TSLScope::ZoomAxisTo(int axis, double minimum, double maximum)
+{
+    TAxisState& a = d->Axis(axis);
+    if (!std::isfinite(minimum) || !std::isfinite(maximum))
+        return;
+    a.Home = TZoomRange{std::min(minimum, maximum), std::max(minimum, maximum)};
+    ++d->ProgramChange;
+    d->SetRange(axis, minimum, maximum);
+    --d->ProgramChange;
+    RequestReplot();
+}
+
+int TSLScope::YAxisCount() const
+{
+    return static_cast<int>(d->YAxes.size());
+}
+
+void TSLScope::SetAxisGridVisible(int axis, bool visible)
+{
+    d->Axis(axis).Axis->grid()->setVisible(visible);
+    RequestReplot();
+}
+
+bool TSLScope::AxisGridVisible(int axis) const
+{
+    return d->Axis(axis).Axis->grid()->visible();
+}
+
+void TSLScope::SetXAxisZeroLineVisible(bool visible)
+{
+    d->XAxis.Axis->grid()->setZeroLinePen(visible ? QPen(ToQColor(d->GridColor)) : QPen(Qt::NoPen));
+    RequestReplot();
+}
+
+TZoomRange TSLScope::AxisRange(int axis) const
+{
+    if (d->ViewDirty && !d->Zoomed)
+        d->ResetView();
+    return ToRange(d->Axis(axis).Axis->range());
+}
+
+void TSLScope::SetXAxisTextColor(TScopeColor color)
+{
+    d->XAxis.TextColor = color & 0xFFFFFF;
+    d->ApplyAxisLook(d->XAxis);
+    RequestReplot();
+}
+
+TScopeColor TSLScope::XAxisTextColor() const
+{
+    return d->XAxis.TextColor;
+}
+
+// --- zooming ---
+
+bool TSLScope::IsZoomed() const
+{
+    return d->Zoomed;
+}
+
+void TSLScope::ZoomOff()
+{
+    d->ResetView();
+    RequestReplot();
+}
+
+void TSLScope::RestoreZoom(const std::optional<TZoomRange>& x, const std::map<int, TZoomRange>& yAxes)
+{
+    if (d->ViewDirty && !d->Zoomed)
+        d->ResetView();
+    ++d->ProgramChange;
+    if (x)
+        d->SetRange(XAxisIndex, x->Min, x->Max);
+    for (const auto& [axis, range] : yAxes)
+        if (axis >= 0 && axis < YAxisCount())
+            d->SetRange(axis, range.Min, range.Max);
+    --d->ProgramChange;
+    if (x || !yAxes.empty())
+        d->Zoomed = true;
+    RequestReplot();
+}
+
+void TSLScope::UserZoom(const std::function<void()>& change)
+{
+    if (d->ViewDirty && !d->Zoomed)
+        d->ResetView();
+    d->Back.push_back(d->View());
+    d->Forward.clear();
+    d->Pending.reset();
+    ++d->ProgramChange;
+    change();
+    --d->ProgramChange;
+    d->Zoomed = true;
+    RequestReplot();
+}
+
+void TSLScope::UserZoomAxis(int axis, double minimum, double maximum)
+{
+    UserZoom([&] { d->SetRange(axis, minimum, maximum); });
+}
+
+TNavigateMode TSLScope::NavigateMode() const
+{
+    return d->Nav;
+}
+
+void TSLScope::SetNavigateMode(TNavigateMode mode)
+{
+    d->Nav = mode == nmPan ? nmPan : nmZoom;
+    QCP::Interactions interactions = QCP::iRangeZoom;
+    if (d->Nav == nmPan)
+        interactions |= QCP::iRangeDrag;
+    d->Plot->setInteractions(interactions);
+    d->Plot->setSelectionRectMode(d->Nav == nmZoom ? QCP::srmZoom : QCP::srmNone);
+    QList<QCPAxis*> vertical;
+    if (d->XYZoom)
+        for (const TAxisState& a : d->YAxes)
+            if (a.Visible)
+                vertical.append(a.Axis);
+    QCPAxisRect* rect = d->Plot->axisRect();
+    rect->setRangeZoomAxes(QList<QCPAxis*>{d->XAxis.Axis}, vertical);
+    rect->setRangeDragAxes(QList<QCPAxis*>{d->XAxis.Axis}, vertical);
+    rect->setRangeZoom(d->XYZoom ? Qt::Horizontal | Qt::Vertical : Qt::Horizontal);
+    rect->setRangeDrag(d->XYZoom ? Qt::Horizontal | Qt::Vertical : Qt::Horizontal);
+    Button(TScopeButton::ZoomMode)->setChecked(d->Nav == nmZoom);
+    Button(TScopeButton::PanMode)->setChecked(d->Nav == nmPan);
+}
+
+bool TSLScope::XYZoom() const
+{
+    return d->XYZoom;
+}
+
+void TSLScope::SetXYZoom(bool on)
+{
+    d->XYZoom = on;
+    Button(TScopeButton::XYZoomOn)->setChecked(on);
+    SetNavigateMode(d->Nav);
+}
+
+// --- appearance ---
+
+TScopeColor TSLScope::XAxisColor() const
+{
+    return d->XAxis.Color;
+}
+
+void TSLScope::SetXAxisColor(TScopeColor color)
+{
+    d->XAxis.Color = color & 0xFFFFFF;
+    d->ApplyAxisLook(d->XAxis);
+    RequestReplot();
+}
+
+TScopeColor TSLScope::LegendColor() const
+{
+    return d->LegendColor;
+}
+
+void TSLScope::SetLegendColor(TScopeColor color)
+{
+    d->LegendColor = color & 0xFFFFFF;
+    d->Plot->legend->setTextColor(ToQColor(d->LegendColor));
+    d->Plot->legend->setBorderPen(QPen(ToQColor(d->LegendColor)));
+    for (int i = 0; i < d->Plot->legend->itemCount(); ++i)
+        d->Plot->legend->item(i)->setTextColor(ToQColor(d->LegendColor));
+    RequestReplot();
+}
+
+TScopeColor TSLScope::TitleColor() const
+{
+    return d->TitleColor;
+}
+
+void TSLScope::SetTitleColor(TScopeColor color)
+{
+    d->TitleColor = color & 0xFFFFFF;
+    d->TitleElement->setTextColor(ToQColor(d->TitleColor));
+    RequestReplot();
+}
+
+TScopeColor TSLScope::BackgroundColor() const
+{
+    return d->Background;
+}
+
+void TSLScope::SetBackgroundColor(TScopeColor color)
+{
+    d->Background = color & 0xFFFFFF;
+    d->Plot->setBackground(QBrush(ToQColor(d->Background)));
+    RequestReplot();
+}
+
+TScopeColor TSLScope::GridColor() const
+{
+    return d->GridColor;
+}
+
+void TSLScope::SetGridColor(TScopeColor color)
+{
+    d->GridColor = color & 0xFFFFFF;
+    const QColor c = ToQColor(d->GridColor);
+    for (QCPAxis* axis : {d->XAxis.Axis, d->YAxes[0].Axis}) {
+        axis->grid()->setPen(QPen(c, 0, Qt::DotLine));
+        if (axis->grid()->zeroLinePen().style() != Qt::NoPen)
+            axis->grid()->setZeroLinePen(QPen(c));
+    }
+    RequestReplot();
+}
+
+TScopeColor TSLScope::TrackColor(int axis) const
+{
+    return d->Axis(axis).Track;
+}
+
+void TSLScope::SetTrackColor(int axis, TScopeColor color)
+{
+    d->Axis(axis).Track = color & 0xFFFFFF;
+}
+
+TScopeColor TSLScope::DataHintColor() const
+{
+    return d->DataHintColor;
+}
+
+void TSLScope::SetDataHintColor(TScopeColor color)
+{
+    d->DataHintColor = color & 0xFFFFFF;
+    d->HitLabel->setColor(ToQColor(d->DataHintColor));
+}
+
+int TSLScope::ButtonSize() const
+{
+    return d->ButtonSize;
+}
+
+void TSLScope::SetButtonSize(int pixels)
+{
+    d->ButtonSize = std::clamp(pixels, MinToolbarSize, MaxToolbarSize);
+    d->ToolBar->setIconSize(QSize(d->ButtonSize, d->ButtonSize));
+}
+
+bool TSLScope::LegendVisible() const
+{
+    return d->Plot->legend->visible();
+}
+
+void TSLScope::SetLegendVisible(bool visible)
+{
+    d->Plot->legend->setVisible(visible);
+    RequestReplot();
+}
+
+TLegendPosition TSLScope::LegendPosition() const
+{
+    return d->LegendPos;
+}
+
+void TSLScope::SetLegendPosition(TLegendPosition position)
+{
+    d->LegendPos = position;
+    Qt::Alignment align;
+    switch (position) {
+    case TLegendPosition::TopLeft: align = Qt::AlignTop | Qt::AlignLeft; break;
+    case TLegendPosition::TopRight: align = Qt::AlignTop | Qt::AlignRight; break;
+    case TLegendPosition::BottomLeft: align = Qt::AlignBottom | Qt::AlignLeft; break;
+    case TLegendPosition::BottomRight: align = Qt::AlignBottom | Qt::AlignRight; break;
+    }
+    d->Plot->axisRect()->insetLayout()->setInsetAlignment(0, align);
+    RequestReplot();
+}
+
+QToolButton* TSLScope::Button(TScopeButton button) const
+{
+    return d->Buttons[static_cast<int>(button)];
+}
+
+QImage TSLScope::Picture() const
+{
+    const_cast<TSLScope*>(this)->ReplotNow();
+    return d->Plot->toPixmap().toImage();
+}
+
+std::size_t TSLScope::DataBytes() const
+{
+    return d->Store.Bytes() + d->DrawnPoints * sizeof(QCPGraphData);
+}
+
+std::size_t TSLScope::DrawnPointCount() const
+{
+    return d->DrawnPoints;
+}
+
+// --- toolbar ---
+
+void TSLScope::OnButton(TScopeButton button)
+{
+    switch (button) {
+    case TScopeButton::Run:
+    case TScopeButton::Hold:
+        break;
+    case TScopeButton::Setup: {
+        bool handled = false;
+        if (OnSetupClick)
+            OnSetupClick(handled);
+        if (!handled) {
+            TScopeChannelEditor editor(*this, d->Services, 0, this);
+            editor.exec();
+        }
+        break;
+    }
+    case TScopeButton::ZoomOff:
+        if (d->ViewDirty && !d->Zoomed)
+            d->ResetView();
+        d->Back.push_back(d->View());
+        d->Forward.clear();
+        d->ResetView();
+        RequestReplot();
+        break;
+    case TScopeButton::ZoomPrevious:
+        if (!d->Back.empty()) {
+            d->Forward.push_back(d->View());
+            ++d->ProgramChange;
+            d->SetView(d->Back.back());
+            --d->ProgramChange;
+            d->Back.pop_back();
+            d->Zoomed = true;
+            RequestReplot();
+        }
+        break;
+    case TScopeButton::ZoomNext:
+        if (!d->Forward.empty()) {
+            d->Back.push_back(d->View());
+            ++d->ProgramChange;
+            d->SetView(d->Forward.back());
+            --d->ProgramChange;
+            d->Forward.pop_back();
+            d->Zoomed = true;
+            RequestReplot();
+        }
+        break;
+    case TScopeButton::ZoomIn:
+    case TScopeButton::ZoomOut: {
+        const double factor = button == TScopeButton::ZoomIn ? 0.5 : 2.0;
+        UserZoom([&] {
+            d->XAxis.Axis->scaleRange(factor);
+            if (d->XYZoom)
+                for (TAxisState& a : d->YAxes)
+                    a.Axis->scaleRange(factor);
+        });
+        break;
+    }
+    case TScopeButton::ZoomMode:
+        SetNavigateMode(nmZoom);
+        break;
+    case TScopeButton::PanMode:
+        SetNavigateMode(nmPan);
+        break;
+    case TScopeButton::XYZoomOn:
+        SetXYZoom(Button(TScopeButton::XYZoomOn)->isChecked());
+        break;
+    case TScopeButton::Copy:
+        d->Services.SetClipboardImage(Picture());
+        break;
+    case TScopeButton::Print: {
+        ReplotNow();
+        d->Services.PrintImage(this, d->Plot->toPixmap(0, 0, 3.0).toImage());
+        break;
+    }
+    case TScopeButton::Save: {
+        const std::optional<QString> name =
+            d->Services.GetSaveFileName(this, QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"));
+        if (!name)
+            break;
+        ReplotNow();
+        if (name->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            d->Plot->savePdf(*name);
+        else
+            d->Plot->savePng(*name);
+        break;
+    }
+    }
+}
+
+// --- mouse ---
+
+bool TSLScope::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != d->Plot)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        d->PressPos = e->pos();
+        if (d->ViewDirty && !d->Zoomed)
+            d->ResetView();
+        d->Pending = d->View();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && (e->pos() - d->PressPos).manhattanLength() < ClickSlack) {
+            const QPoint pos = e->pos();
+            // After the library has seen the release: an editor may open from here.
+            QMetaObject::invokeMethod(this, [this, pos] { HandleClick(pos); }, Qt::QueuedConnection);
+        }
+        break;
+    }
+    case QEvent::Wheel:
+        if (d->ViewDirty && !d->Zoomed)
+            d->ResetView();
+        d->Pending = d->View();
+        break;
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->buttons() == Qt::NoButton)
+            TrackMouse(e->pos());
+        break;
+    }
+    case QEvent::Leave:
+        TrackMouse(QPoint(-1, -1));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSLScope::HandleClick(const QPoint& pos)
+{
+    QCPLegend* legend = d->Plot->legend;
+    if (legend->visible() && legend->outerRect().contains(pos)) {
+        for (int i = 0; i < legend->itemCount(); ++i) {
+            auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+            if (!item || !item->rect().contains(pos))
+                continue;
+            for (int c = 0; c < ChannelCount(); ++c) {
+                if (d->Channel(c).Graph != item->plottable())
+                    continue;
+                bool handled = false;
+                if (OnLegendItemClick)
+                    OnLegendItemClick(c, handled);
+                if (!handled) {
+                    TScopeChannelEditor editor(*this, d->Services, c, this);
+                    editor.exec();
+                }
+                return;
+            }
+        }
+        TScopeLegendEditor editor(*this, this);
+        editor.exec();
+        return;
+    }
+    for (int axis = XAxisIndex; axis < YAxisCount(); ++axis) {
+        const TAxisState& a = d->Axis(axis);
+        if (!a.Visible || a.Axis->selectTest(pos, false) < 0)
+            continue;
+        bool handled = false;
+        if (OnAxisButtonClick)
+            OnAxisButtonClick(axis, handled);
+        if (!handled) {
+            TScopeAxisEditor editor(*this, d->Services, axis, this);
+            editor.exec();
+        }
+        return;
+    }
+}
+
+void TSLScope::TrackMouse(const QPoint& pos)
+{
+    QCPAxisRect* rect = d->Plot->axisRect();
+    int best = -1;
+    double bestDistance = HitDistance + 1;
+    std::pair<double, double> hit;
+    if (rect->rect().contains(pos)) {
+        const double x = d->XAxis.Axis->pixelToCoord(pos.x());
+        for (int c = 0; c < ChannelCount() && c < d->Store.ChannelCount(); ++c) {
+            if (!d->Channel(c).Visible)
+                continue;
+            const std::optional<std::pair<double, double>> s = d->Store.NearestSample(c, x);
+            if (!s)
+                continue;
+            const double px = d->XAxis.Axis->coordToPixel(s->first);
+            const double py = d->YAxes[static_cast<std::size_t>(c)].Axis->coordToPixel(s->second);
+            const double distance = std::hypot(px - pos.x(), py - pos.y());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = c;
+                hit = *s;
+            }
+        }
+        d->TrackLine->point1->setCoords(x, 0);
+        d->TrackLine->point2->setCoords(x, 1);
+        d->TrackLine->setPen(QPen(ToQColor(d->XAxis.Track), 0, Qt::DashLine));
+        d->TrackLine->setVisible(true);
+    } else {
+        d->TrackLine->setVisible(false);
+    }
+    if (best != d->HoverChannel) {
+        if (d->HoverChannel >= 0 && OnLeaveChannel)
+            OnLeaveChannel();
+        d->HoverChannel = best;
+        if (best >= 0 && OnOverChannel)
+            OnOverChannel(best);
+    }
+    if (best >= 0) {
+        const TAxisState& axis = d->YAxes[static_cast<std::size_t>(best)];
+        std::string text = FormatFixed(hit.first, 2) + " : " +
+                           (axis.Fixed ? FormatFixed(hit.second, axis.Precision) : FormatGeneral(hit.second, 7));
+        if (OnCustomMouseHitLabel)
+            OnCustomMouseHitLabel(hit.first, hit.second, text);
+        d->HitMark->position->setAxes(d->XAxis.Axis, axis.Axis);
+        d->HitMark->position->setCoords(hit.first, hit.second);
+        d->HitMark->setPen(QPen(ToQColor(axis.Track), 2));
+        d->HitMark->setVisible(true);
+        d->HitLabel->setText(QString::fromStdString(text));
+        d->HitLabel->position->setCoords(d->XAxis.Axis->coordToPixel(hit.first) + 6,
+                                         axis.Axis->coordToPixel(hit.second) - 6);
+        d->HitLabel->setVisible(true);
+    } else {
+        d->HitMark->setVisible(false);
+        d->HitLabel->setVisible(false);
+    }
+    d->Overlay->replot();
+}
+
+std::string TSLScope::HitLabelText() const
+{
+    return d->HitLabel->visible() ? d->HitLabel->text().toStdString() : std::string();
+}
