@@ -213,7 +213,10 @@ struct TSLScope::TPrivate {
         for (int c = 0; c < Store.ChannelCount(); ++c)
             if (const std::optional<TValueRange> e = Store.TimeExtent(c))
                 x = x ? TValueRange{std::min(x->Min, e->Min), std::max(x->Max, e->Max)} : *e;
-        SetRange(XAxisIndex, x ? x->Min : 0, x ? x->Max : 1);
+        if (XAxis.Home)
+            SetRange(XAxisIndex, XAxis.Home->Min, XAxis.Home->Max);
+        else
+            SetRange(XAxisIndex, x ? x->Min : 0, x ? x->Max : 1);
         for (std::size_t i = 0; i < YAxes.size(); ++i) {
             const int axis = static_cast<int>(i);
             if (YAxes[i].Home) {

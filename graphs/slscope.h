@@ -92,8 +92,8 @@ public:
     bool IsZoomed() const;
     // Sets an axis range as a zoom by the user (the axis editor does).
     void UserZoomAxis(int axis, double minimum, double maximum);
-    // The full view: X over every channel's samples, each Y axis at its program range or its channel's
-    // values. Not a zoom by the user.
+    // The full view: every axis at the range the program set (ZoomAxisTo), else X over every channel's
+    // samples and each Y axis over its channel's values. Not a zoom by the user.
     void ZoomOff();
     // Sets ranges the user zoomed to in an earlier window; the scope counts as zoomed afterwards.
     void RestoreZoom(const std::optional<TZoomRange>& x, const std::map<int, TZoomRange>& yAxes);
