@@ -5,12 +5,22 @@
 
 namespace {
 
+static_assert((PyramidBaseBlock & (PyramidBaseBlock - 1)) == 0 && (PyramidFactor & (PyramidFactor - 1)) == 0,
+              "block sizes are powers of two, so alignment is a mask test");
+
+constexpr std::size_t Log2(std::size_t v)
+{
+    std::size_t n = 0;
+    while (v > 1) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
 std::size_t BlockSize(std::size_t level)
 {
-    std::size_t s = PyramidBaseBlock;
-    for (std::size_t k = 0; k < level; ++k)
-        s *= PyramidFactor;
-    return s;
+    return PyramidBaseBlock << (Log2(PyramidFactor) * level);
 }
 
 }  // namespace
@@ -51,23 +61,30 @@ TExtremes TMinMaxPyramid::Query(std::span<const float> values, std::size_t first
     TExtremes r;
     last = std::min(last, values.size());
     std::size_t i = first;
+    // Climbing from the left end the usable level grows by at most one per step and shrinks towards the
+    // right end, so each step tries the level above the last one and goes down from there.
+    int level = -1;
+    const int top = static_cast<int>(FLevels.size()) - 1;
     while (i < last) {
-        bool merged = false;
-        for (std::size_t level = FLevels.size(); level-- > 0;) {
-            const std::size_t s = BlockSize(level);
-            if (i % s == 0 && i + s <= last) {
-                const TBlock& b = FLevels[level][i / s];
-                if (b.Min == b.Min)
-                    r.Merge(TExtremes{b.Min, b.Max, b.MinIndex, b.MaxIndex, true});
-                i += s;
-                merged = true;
+        int pick = -1;
+        for (int k = std::min(level + 1, top); k >= 0; --k) {
+            const std::size_t s = BlockSize(static_cast<std::size_t>(k));
+            if ((i & (s - 1)) == 0 && i + s <= last) {
+                pick = k;
                 break;
             }
         }
-        if (!merged) {
+        level = pick;
+        if (pick < 0) {
             r.Add(values[i], static_cast<uint32_t>(i));
             ++i;
+            continue;
         }
+        const std::size_t s = BlockSize(static_cast<std::size_t>(pick));
+        const TBlock& b = FLevels[static_cast<std::size_t>(pick)][i / s];
+        if (b.Min == b.Min)
+            r.Merge(TExtremes{b.Min, b.Max, b.MinIndex, b.MaxIndex, true});
+        i += s;
     }
     return r;
 }

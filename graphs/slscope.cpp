@@ -36,6 +36,7 @@ protected:
 constexpr TScopeColor ChannelColors[] = {0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF00FF, 0x0080FF, 0xFF8080,
                                          0x8080FF, 0x80FF80, 0xFFFFFF, 0x00C0C0, 0xC0C000, 0xC000C0};
 
+constexpr int AxisRoom = 64;    // pixels an axis with its tick labels and label takes, about
 constexpr int HitDistance = 8;  // pixels from a sample within which the mouse hits it
 constexpr int ClickSlack = 4;   // pixels a click may move and still be a click
 
@@ -298,6 +299,8 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     d->Plot->setObjectName(QStringLiteral("DataView"));
     d->Plot->setLocale(QLocale::c());
     d->Plot->setNoAntialiasingOnDrag(true);
+    // Dense traces drawn without antialiasing: several times faster, and crisp at one pixel per column.
+    d->Plot->setNotAntialiasedElements(QCP::aePlottables);
     d->Plot->setMouseTracking(true);
     d->Plot->installEventFilter(this);
     layout->addWidget(d->Plot, 1);
@@ -342,6 +345,7 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     connect(d->Plot, &QCustomPlot::beforeReplot, this, [this] {
         if (d->ViewDirty && !d->Zoomed)
             d->ResetView();
+        FitAxes();
     });
     connect(d->Plot, &QCustomPlot::afterLayout, this, [this] { Refresh(); });
 
@@ -449,6 +453,20 @@ TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)
         d->ViewDirty = false;
     });
     return a;
+}
+
+void TSLScope::FitAxes()
+{
+    // Axes stand side by side and leave at least half the width to the data: the Y axes that do not fit
+    // are not drawn (their channels still are), first come first shown.
+    const int room = std::max(1, d->Plot->width() / 2 / AxisRoom);
+    int shown = 0;
+    for (TAxisState& a : d->YAxes) {
+        const bool show = a.Visible && shown < room;
+        shown += show ? 1 : 0;
+        if (a.Axis->visible() != show)
+            a.Axis->setVisible(show);
+    }
 }
 
 // --- IGraphScope ---
@@ -940,6 +958,11 @@ std::size_t TSLScope::DrawnPointCount() const
     return d->DrawnPoints;
 }
 
+int TSLScope::DataViewWidth() const
+{
+    return d->Plot->axisRect()->width();
+}
+
 // --- toolbar ---
 
 void TSLScope::OnButton(TScopeButton button)
@@ -1102,7 +1125,7 @@ void TSLScope::HandleClick(const QPoint& pos)
     }
     for (int axis = XAxisIndex; axis < YAxisCount(); ++axis) {
         const TAxisState& a = d->Axis(axis);
-        if (!a.Visible || a.Axis->selectTest(pos, false) < 0)
+        if (!a.Axis->visible() || a.Axis->selectTest(pos, false) < 0)
             continue;
         bool handled = false;
         if (OnAxisButtonClick)

@@ -136,6 +136,8 @@ public:
     // Memory the scope holds for its channels: samples, pyramids and what the drawing library holds.
     std::size_t DataBytes() const;
     std::size_t DrawnPointCount() const;
+    // Width in pixels of the area the channels are drawn in.
+    int DataViewWidth() const;
     // The text of the label at the mouse hit point; empty while no sample is hit.
     std::string HitLabelText() const;
 
@@ -159,6 +161,7 @@ private:
 
     TAxisState MakeAxis(QCPAxis* axis, int index);
     void RequestReplot();
+    void FitAxes();
     void Refresh();
     void OnButton(TScopeButton button);
     void HandleClick(const QPoint& pos);
