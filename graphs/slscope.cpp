@@ -201,6 +201,19 @@ struct TSLScope::TPrivate {
         for (std::size_t i = 0; i < YAxes.size() && i < v.Y.size(); ++i)
             YAxes[i].Axis->setRange(v.Y[i].Min, v.Y[i].Max);
     }
+    // One step through the zoom history: the view of `from`'s top is shown and the current one kept on `to`.
+    bool StepHistory(std::vector<TViewState>& from, std::vector<TViewState>& to)
+    {
+        if (from.empty())
+            return false;
+        to.push_back(View());
+        ++ProgramChange;
+        SetView(from.back());
+        --ProgramChange;
+        from.pop_back();
+        Zoomed = true;
+        return true;
+    }
     void SetRange(int axis, double lo, double hi)
     {
         if (const std::optional<QCPRange> r = DrawableRange(lo, hi))
@@ -990,26 +1003,12 @@ void TSLScope::OnButton(TScopeButton button)
         RequestReplot();
         break;
     case TScopeButton::ZoomPrevious:
-        if (!d->Back.empty()) {
-            d->Forward.push_back(d->View());
-            ++d->ProgramChange;
-            d->SetView(d->Back.back());
-            --d->ProgramChange;
-            d->Back.pop_back();
-            d->Zoomed = true;
+        if (d->StepHistory(d->Back, d->Forward))
             RequestReplot();
-        }
         break;
     case TScopeButton::ZoomNext:
-        if (!d->Forward.empty()) {
-            d->Back.push_back(d->View());
-            ++d->ProgramChange;
-            d->SetView(d->Forward.back());
-            --d->ProgramChange;
-            d->Forward.pop_back();
-            d->Zoomed = true;
+        if (d->StepHistory(d->Forward, d->Back))
             RequestReplot();
-        }
         break;
     case TScopeButton::ZoomIn:
     case TScopeButton::ZoomOut: {

@@ -1,4 +1,5 @@
 // The global graph settings dialog and the channel settings dialog, driven through their controls.
+#include "graphsamples.h"
 #include "graphtestutil.h"
 
 #include "graphs/channelsettings.h"
@@ -16,26 +17,7 @@
 using graphtest::Child;
 using graphtest::TRecordingServices;
 
-namespace {
-
-TGraphGlobal Values()
-{
-    TGraphGlobal g;
-    g.XAxisColor = 0x010101;
-    g.LegendColor = 0x020202;
-    g.TitleColor = 0x030303;
-    g.Background = 0x040404;
-    g.GridColor = 0x050505;
-    g.TrackColor = 0x060606;
-    g.DataHintColor = 0x070707;
-    g.ToolbarSize = 64;
-    g.NavMode = nmPan;
-    g.SaveZooming = true;
-    g.SimpleSettings = false;
-    return g;
-}
-
-}  // namespace
+using graphtest::SampleGlobal;
 
 TEST(GraphSettingsDialog, ShowsAndReturnsTheValuesItIsGiven)
 {
@@ -48,31 +30,31 @@ TEST(GraphSettingsDialog, ShowsAndReturnsTheValuesItIsGiven)
         const char* Hint;
         TScopeColor Color;
     } rows[] = {
-        {"shXAxisColor", "sbSelectXAxisColor", "Select X Axis Color", 0x010101},
-        {"shLegendColor", "sbLegendColor", "Select Legend Color", 0x020202},
-        {"shTitleColor", "sbTitleColor", "Select Graph Title Color", 0x030303},
-        {"shBackground", "sbBackground", "Select Graph Background Color", 0x040404},
-        {"shGridColor", "sbGridColor", "Select Graph Grid Lines Color", 0x050505},
-        {"shTrackColor", "sbTrackColor", "Select Track Color", 0x060606},
-        {"shDataHintColor", "sbDataHintColor", "Select Data Hint Font Color", 0x070707},
+        {"shXAxisColor", "sbSelectXAxisColor", "Select X Axis Color", 0x123456},
+        {"shLegendColor", "sbLegendColor", "Select Legend Color", 0x010203},
+        {"shTitleColor", "sbTitleColor", "Select Graph Title Color", 0xABCDEF},
+        {"shBackground", "sbBackground", "Select Graph Background Color", 0x202020},
+        {"shGridColor", "sbGridColor", "Select Graph Grid Lines Color", 0x00FF00},
+        {"shTrackColor", "sbTrackColor", "Select Track Color", 0xFF0000},
+        {"shDataHintColor", "sbDataHintColor", "Select Data Hint Font Color", 0x0000FF},
     };
-    dialog.SetValues(Values());
+    dialog.SetValues(SampleGlobal());
     for (const auto& r : rows) {
         EXPECT_EQ(Child<TColorSwatch>(&dialog, r.Swatch)->Color(), r.Color) << r.Swatch;
         EXPECT_EQ(Child<QToolButton>(&dialog, r.Button)->toolTip(), r.Hint) << r.Button;
     }
-    EXPECT_EQ(Child<QSpinBox>(&dialog, "seToolbarSize")->value(), 64);
+    EXPECT_EQ(Child<QSpinBox>(&dialog, "seToolbarSize")->value(), 48);
     EXPECT_TRUE(Child<QCheckBox>(&dialog, "cbSaveZooming")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(&dialog, "cbSimpleSettings")->isChecked());
-    EXPECT_EQ(dialog.Values(), Values());
+    EXPECT_EQ(dialog.Values(), SampleGlobal());
 
     // Each "..." starts the colour dialog from its swatch; a cancelled dialog changes nothing.
     services.Colors = {0x00ABCD, std::nullopt};
     Child(&dialog, "sbGridColor")->click();
     Child(&dialog, "sbTitleColor")->click();
-    EXPECT_EQ(services.ColorStarts, (std::vector<TScopeColor>{0x050505, 0x030303}));
+    EXPECT_EQ(services.ColorStarts, (std::vector<TScopeColor>{0x00FF00, 0xABCDEF}));
     EXPECT_EQ(dialog.Values().GridColor, 0x00ABCDu);
-    EXPECT_EQ(dialog.Values().TitleColor, 0x030303u);
+    EXPECT_EQ(dialog.Values().TitleColor, 0xABCDEFu);
 }
 
 TEST(GraphSettingsDialog, ToolbarSizeStepsBySixteenWithinItsRange)
@@ -99,7 +81,7 @@ TEST(GraphSettingsDialog, DefaultClosesWithOKAndTheDefaultSet)
 {
     TRecordingServices services;
     TfmGraphSettings dialog(services, nullptr);
-    dialog.SetValues(Values());
+    dialog.SetValues(SampleGlobal());
     Child(&dialog, "btDefault")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     TGraphGlobal want = DefaultGraphGlobal();

@@ -1,5 +1,7 @@
 // The graph window's stored appearance and zoom: round trips through the settings store, and stored values
 // that are missing, of the wrong kind or out of range.
+#include "graphsamples.h"
+
 #include "graphs/graphstore.h"
 #include "platform/memorysettingsstore.h"
 
@@ -7,33 +9,19 @@
 
 #include <cmath>
 
+using graphtest::SampleGlobal;
+
 namespace {
 
 constexpr std::string_view Root = "SOFTWARE\\Test\\Viewer";
 
-TGraphGlobal Sample()
-{
-    TGraphGlobal g;
-    g.XAxisColor = 0x123456;
-    g.LegendColor = 0x010203;
-    g.TitleColor = 0xABCDEF;
-    g.Background = 0x202020;
-    g.GridColor = 0x00FF00;
-    g.TrackColor = 0xFF0000;
-    g.DataHintColor = 0x0000FF;
-    g.ToolbarSize = 48;
-    g.NavMode = nmPan;
-    g.SaveZooming = true;
-    g.SimpleSettings = false;
-    return g;
-}
 
 }  // namespace
 
 TEST(GraphGlobalStore, RoundTripsEveryValueUnderTheSettingsKey)
 {
     TMemorySettingsStore store;
-    WriteGraphGlobal(store, Root, Sample());
+    WriteGraphGlobal(store, Root, SampleGlobal());
     ASSERT_TRUE(store.OpenKey("SOFTWARE\\Test\\Viewer\\GraphGlobal", false));
     EXPECT_EQ(store.GetValueNames(),
               (std::vector<std::string>{"Background", "DataHintColor", "Grid", "Legend", "NavMode", "SaveZooming",
@@ -42,20 +30,20 @@ TEST(GraphGlobalStore, RoundTripsEveryValueUnderTheSettingsKey)
     store.CloseKey();
     TGraphGlobal read;
     EXPECT_TRUE(ReadGraphGlobal(store, Root, read));
-    EXPECT_EQ(read, Sample());
+    EXPECT_EQ(read, SampleGlobal());
 }
 
 TEST(GraphGlobalStore, MissingKeyChangesNothingAndMissingValuesKeepTheCurrentOnes)
 {
     TMemorySettingsStore store;
-    TGraphGlobal g = Sample();
+    TGraphGlobal g = SampleGlobal();
     EXPECT_FALSE(ReadGraphGlobal(store, Root, g));
-    EXPECT_EQ(g, Sample());
+    EXPECT_EQ(g, SampleGlobal());
     ASSERT_TRUE(store.OpenKey("SOFTWARE\\Test\\Viewer\\GraphGlobal", true));
     store.WriteInteger("Title", 0x0000AA);
     store.CloseKey();
     EXPECT_TRUE(ReadGraphGlobal(store, Root, g));
-    TGraphGlobal want = Sample();
+    TGraphGlobal want = SampleGlobal();
     want.TitleColor = 0x0000AA;
     want.SimpleSettings = true;  // the key exists without it
     EXPECT_EQ(g, want);
@@ -78,7 +66,7 @@ TEST(GraphGlobalStore, BadValuesReadAsTheirDefaults)
     };
     for (const auto& c : cases) {
         TMemorySettingsStore store;
-        TGraphGlobal stored = Sample();
+        TGraphGlobal stored = SampleGlobal();
         stored.SaveZooming = false;
         stored.SimpleSettings = true;
         WriteGraphGlobal(store, Root, stored);
