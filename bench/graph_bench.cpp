@@ -1,6 +1,7 @@
 // Times the graph window on generated channels: opening it, a replot at full extent, a zoom step and a pan
-// step with 30 channels of 2,000,000 points each on Y axes of their own, a replot of 4 channels of
-// 1,000,000 points, and the memory the scope holds per point. Every figure is the median of several runs.
+// step with 30 channels of 2,000,000 points each on Y axes of their own (in a large window and in the
+// window's own size), a replot of 4 channels of 1,000,000 points, and the memory the scope holds per point.
+// Every figure is the median of several runs.
 //
 //   graph_bench                 the figures
 //   graph_bench --show          opens the window with the 30 generated channels for a person to look at
@@ -108,7 +109,7 @@ double ReplotSeconds(TSLScope& scope, int run)
     return sw.Seconds();
 }
 
-void Measure(int runs)
+void MeasureThirty(int runs, QSize size)
 {
     const int channels = 30;
     const std::size_t points = 2'000'000;
@@ -117,7 +118,7 @@ void Measure(int runs)
     for (int r = 0; r < runs; ++r) {
         TGenerated data = Generate(channels, points);
         TStopwatch sw;
-        std::unique_ptr<TGraph> g = Open(std::move(data), QSize(1800, 1000));
+        std::unique_ptr<TGraph> g = Open(std::move(data), size);
         open.push_back(sw.Seconds());
         TSLScope& scope = g->Window->Scope();
         const double total = static_cast<double>(channels) * points;
@@ -151,7 +152,8 @@ void Measure(int runs)
         std::printf("run %d: open %.0f ms, data view %d pixels wide, %zu points drawn\n", r + 1,
                     open.back() * 1000, scope.DataViewWidth(), scope.DrawnPointCount());
     }
-    std::printf("30 channels x 2,000,000 points, each on its own Y axis (window 1800 x 1000, medians):\n");
+    std::printf("30 channels x 2,000,000 points, each on its own Y axis (window %d x %d, medians):\n",
+                size.width(), size.height());
     std::printf("  window open (fill, pyramids, first picture): %.0f ms\n", Median(open) * 1000);
     std::printf("  full-extent replot:                          %.1f ms (drawing the same span again %.1f ms)\n",
                 Median(full) * 1000, Median(paint) * 1000);
@@ -160,7 +162,10 @@ void Measure(int runs)
     std::printf("  memory per point: %.2f bytes held by the scope (values, times, pyramid, drawn points),\n"
                 "                    of which %.2f bytes pyramid and drawn points\n",
                 scopeBytes, bytesBeyond);
+}
 
+void MeasureFour()
+{
     // The envelope alone, without the drawing library: 4 channels of 1,000,000 points over 1,000 pixels.
     TGenerated four = Generate(4, 1'000'000);
     TChannelStore store;
@@ -181,7 +186,7 @@ void Measure(int runs)
     std::unique_ptr<TGraph> g = Open(std::move(four), QSize(772, 509));  // the window's own size
     for (int k = 0; k < 11; ++k)
         small.push_back(ReplotSeconds(g->Window->Scope(), k));
-    paint.clear();
+    std::vector<double> paint;
     for (int k = 0; k < 11; ++k) {
         TStopwatch sw;
         g->Window->Scope().ReplotNow();  // the same span again: drawing only, no envelope
@@ -208,6 +213,8 @@ int main(int argc, char** argv)
         g->Window->hide();
         return g->Window->ShowModal() >= 0 ? 0 : 1;
     }
-    Measure(3);
+    MeasureThirty(3, QSize(1800, 1000));
+    MeasureThirty(3, QSize(772, 509));  // the window's own size
+    MeasureFour();
     return 0;
 }
