@@ -1,0 +1,207 @@
+#include "graphs/envelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+static_assert((PyramidBaseBlock & (PyramidBaseBlock - 1)) == 0 && (PyramidFactor & (PyramidFactor - 1)) == 0,
+              "block sizes are powers of two, so alignment is a mask test");
+
+constexpr std::size_t Log2(std::size_t v)
+{
+    std::size_t n = 0;
+    while (v > 1) {
+        v >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+std::size_t BlockSize(std::size_t level)
+{
+    return PyramidBaseBlock << (Log2(PyramidFactor) * level);
+}
+
+}  // namespace
+
+void TMinMaxPyramid::Build(std::span<const float> values)
+{
+    FLevels.clear();
+    const std::size_t n = values.size();
+    if (n < PyramidBaseBlock)
+        return;
+    std::vector<TBlock> base(n / PyramidBaseBlock);
+    for (std::size_t b = 0; b < base.size(); ++b) {
+        TExtremes e;
+        const std::size_t start = b * PyramidBaseBlock;
+        for (std::size_t i = start; i < start + PyramidBaseBlock; ++i)
+            e.Add(values[i], static_cast<uint32_t>(i));
+        base[b] = e.Valid ? TBlock{e.Min, e.Max, e.MinIndex, e.MaxIndex} : TBlock{NAN, NAN, 0, 0};
+    }
+    FLevels.push_back(std::move(base));
+    while (FLevels.back().size() >= PyramidFactor) {
+        const std::vector<TBlock>& below = FLevels.back();
+        std::vector<TBlock> level(below.size() / PyramidFactor);
+        for (std::size_t b = 0; b < level.size(); ++b) {
+            TExtremes e;
+            for (std::size_t k = 0; k < PyramidFactor; ++k) {
+                const TBlock& s = below[b * PyramidFactor + k];
+                if (s.Min == s.Min)
+                    e.Merge(TExtremes{s.Min, s.Max, s.MinIndex, s.MaxIndex, true});
+            }
+            level[b] = e.Valid ? TBlock{e.Min, e.Max, e.MinIndex, e.MaxIndex} : TBlock{NAN, NAN, 0, 0};
+        }
+        FLevels.push_back(std::move(level));
+    }
+}
+
+TExtremes TMinMaxPyramid::Query(std::span<const float> values, std::size_t first, std::size_t last) const
+{
+    TExtremes r;
+    last = std::min(last, values.size());
+    std::size_t i = first;
+    // Climbing from the left end the usable level grows by at most one per step and shrinks towards the
+    // right end, so each step tries the level above the last one and goes down from there.
+    int level = -1;
+    const int top = static_cast<int>(FLevels.size()) - 1;
+    while (i < last) {
+        int pick = -1;
+        for (int k = std::min(level + 1, top); k >= 0; --k) {
+            const std::size_t s = BlockSize(static_cast<std::size_t>(k));
+            if ((i & (s - 1)) == 0 && i + s <= last) {
+                pick = k;
+                break;
+            }
+        }
+        level = pick;
+        if (pick < 0) {
+            r.Add(values[i], static_cast<uint32_t>(i));
+            ++i;
+            continue;
+        }
+        const std::size_t s = BlockSize(static_cast<std::size_t>(pick));
+        const TBlock& b = FLevels[static_cast<std::size_t>(pick)][i / s];
+        if (b.Min == b.Min)
+            r.Merge(TExtremes{b.Min, b.Max, b.MinIndex, b.MaxIndex, true});
+        i += s;
+    }
+    return r;
+}
+
+int64_t TMinMaxPyramid::PreviousValid(std::span<const float> values, std::size_t index) const
+{
+    std::size_t i = std::min(index, values.size());
+    const std::vector<TBlock>* base = FLevels.empty() ? nullptr : &FLevels[0];
+    while (i > 0) {
+        // Whole empty blocks are skipped without reading their samples.
+        if (base && i % PyramidBaseBlock == 0 && i / PyramidBaseBlock <= base->size()) {
+            const TBlock& b = (*base)[i / PyramidBaseBlock - 1];
+            if (b.Min != b.Min) {
+                i -= PyramidBaseBlock;
+                continue;
+            }
+        }
+        --i;
+        if (values[i] == values[i])
+            return static_cast<int64_t>(i);
+    }
+    return -1;
+}
+
+int64_t TMinMaxPyramid::NextValid(std::span<const float> values, std::size_t index) const
+{
+    std::size_t i = index;
+    const std::vector<TBlock>* base = FLevels.empty() ? nullptr : &FLevels[0];
+    while (i < values.size()) {
+        if (base && i % PyramidBaseBlock == 0 && i / PyramidBaseBlock < base->size()) {
+            const TBlock& b = (*base)[i / PyramidBaseBlock];
+            if (b.Min != b.Min) {
+                i += PyramidBaseBlock;
+                continue;
+            }
+        }
+        if (values[i] == values[i])
+            return static_cast<int64_t>(i);
+        ++i;
+    }
+    return -1;
+}
+
+std::size_t TMinMaxPyramid::Bytes() const
+{
+    std::size_t n = 0;
+    for (const auto& level : FLevels)
+        n += level.capacity() * sizeof(TBlock);
+    return n;
+}
+
+std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double x0, double x1,
+                                   int columns)
+{
+    columns = std::max(columns, 1);
+    std::vector<uint32_t> bounds(static_cast<std::size_t>(columns) + 1);
+    const double width = (x1 - x0) / columns;
+    auto first = ticks.begin();
+    for (int c = 0; c < columns; ++c) {
+        const double x = x0 + width * c;
+        first = std::lower_bound(first, ticks.end(), x,
+                                 [secondsPerTick](uint32_t t, double v) { return t * secondsPerTick < v; });
+        bounds[static_cast<std::size_t>(c)] = static_cast<uint32_t>(first - ticks.begin());
+    }
+    first = std::upper_bound(first, ticks.end(), x1,
+                             [secondsPerTick](double v, uint32_t t) { return v < t * secondsPerTick; });
+    bounds[static_cast<std::size_t>(columns)] = static_cast<uint32_t>(first - ticks.begin());
+    return bounds;
+}
+
+std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
+                                        double upper, int pixels)
+{
+    pixels = std::max(pixels, 1);
+    const double half = (upper - lower) / (2.0 * pixels);
+    return ColumnBounds(ticks, secondsPerTick, lower - half, upper + half, pixels + 1);
+}
+
+void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
+                    const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
+                    std::vector<double>& ys)
+{
+    xs.clear();
+    ys.clear();
+    if (bounds.size() < 2 || values.empty())
+        return;
+    const std::size_t n = std::min(ticks.size(), values.size());
+    values = values.first(n);
+    auto put = [&](std::size_t i) {
+        xs.push_back(ticks[i] * secondsPerTick);
+        ys.push_back(values[i]);
+    };
+    const std::size_t first = std::min<std::size_t>(bounds.front(), n);
+    const std::size_t last = std::min<std::size_t>(bounds.back(), n);
+    const std::size_t columns = bounds.size() - 1;
+    if (const int64_t before = pyramid.PreviousValid(values, first); before >= 0)
+        put(static_cast<std::size_t>(before));
+    if (last - first <= 2 * columns) {
+        for (std::size_t i = first; i < last; ++i)
+            if (values[i] == values[i])
+                put(i);
+    } else {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t a = std::min<std::size_t>(bounds[c], n);
+            const std::size_t b = std::min<std::size_t>(bounds[c + 1], n);
+            if (a >= b)
+                continue;
+            const TExtremes e = pyramid.Query(values, a, b);
+            if (!e.Valid)
+                continue;
+            const uint32_t lo = std::min(e.MinIndex, e.MaxIndex);
+            const uint32_t hi = std::max(e.MinIndex, e.MaxIndex);
+            put(lo);
+            if (hi != lo)
+                put(hi);
+        }
+    }
+    if (const int64_t after = pyramid.NextValid(values, last); after >= 0)
+        put(static_cast<std::size_t>(after));
+}

@@ -1,0 +1,104 @@
+// The reduction that keeps drawing cheap: a min/max pyramid over a channel's values and, for a visible time
+// span split into pixel columns, the extremes of each column. Drawing a line through the extremes of every
+// column, in time order, covers the same pixels as drawing every sample, so a spike one sample wide and a
+// lone sample between gaps both survive. No Qt here.
+//
+// A NaN value is "no sample": it never becomes an extreme and never breaks the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Smallest and largest value of a run of samples with their indices; among equal values the earliest wins.
+struct TExtremes {
+    float Min = 0;
+    float Max = 0;
+    uint32_t MinIndex = 0;
+    uint32_t MaxIndex = 0;
+    bool Valid = false;
+
+    void Add(float v, uint32_t index)
+    {
+        if (v != v)
+            return;
+        if (!Valid) {
+            Min = Max = v;
+            MinIndex = MaxIndex = index;
+            Valid = true;
+            return;
+        }
+        if (v < Min) {
+            Min = v;
+            MinIndex = index;
+        }
+        if (v > Max) {
+            Max = v;
+            MaxIndex = index;
+        }
+    }
+    // `later` covers samples after every sample of this one.
+    void Merge(const TExtremes& later)
+    {
+        if (!later.Valid)
+            return;
+        if (!Valid) {
+            *this = later;
+            return;
+        }
+        if (later.Min < Min) {
+            Min = later.Min;
+            MinIndex = later.MinIndex;
+        }
+        if (later.Max > Max) {
+            Max = later.Max;
+            MaxIndex = later.MaxIndex;
+        }
+    }
+};
+
+// Extremes of aligned blocks: level k holds one entry per PyramidBaseBlock * PyramidFactor^k samples. A query
+// of any index range combines at most a few blocks per level plus the loose samples at both ends, so its cost
+// grows with the logarithm of the range, not with the range.
+inline constexpr std::size_t PyramidBaseBlock = 16;
+inline constexpr std::size_t PyramidFactor = 4;
+
+class TMinMaxPyramid {
+public:
+    void Build(std::span<const float> values);
+    // Extremes of values[first, last); `values` is the span the pyramid was built from.
+    TExtremes Query(std::span<const float> values, std::size_t first, std::size_t last) const;
+    // The last valid index below `index`, or the first valid index at or after it; -1 when there is none.
+    int64_t PreviousValid(std::span<const float> values, std::size_t index) const;
+    int64_t NextValid(std::span<const float> values, std::size_t index) const;
+    std::size_t Bytes() const;
+
+private:
+    struct TBlock {
+        float Min;  // NaN: no valid sample in the block
+        float Max;
+        uint32_t MinIndex;
+        uint32_t MaxIndex;
+    };
+    std::vector<std::vector<TBlock>> FLevels;
+};
+
+// Index boundaries of `columns` equal columns of the time span [x0, x1]: column c holds the samples from
+// bounds[c] up to bounds[c + 1]; a sample at time x1 falls in the last column. Time of sample i:
+// ticks[i] * secondsPerTick, ascending.
+std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double x0, double x1,
+                                   int columns);
+
+// The columns of a plot `pixels` wide showing [lower, upper]: column c gathers what the painter puts on pixel
+// c, from half a pixel left of its centre to half a pixel right, so there is one column more than pixels.
+std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
+                                        double upper, int pixels);
+
+// The points to draw for one channel over the span the bounds were made for: every valid sample when the span
+// holds no more than two samples per column, otherwise the extremes of each column in time order (one point
+// when both are the same sample); before them the last valid sample left of the span and after them the first
+// one right of it, so the line runs on to the edges.
+void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
+                    const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
+                    std::vector<double>& ys);

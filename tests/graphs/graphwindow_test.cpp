@@ -1,0 +1,310 @@
+// The graph window: global appearance and zoom through the settings store, the settings dialog and the
+// simple-settings routing through its menu and the scope's buttons, time texts, and minimising.
+#include "graphtestutil.h"
+
+#include "graphs/graphwindow.h"
+#include "platform/memorysettingsstore.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using graphtest::Child;
+using graphtest::FillChannel;
+using graphtest::TNextModal;
+using graphtest::TRecordingServices;
+
+namespace {
+
+constexpr std::string_view Root = "SOFTWARE\\Test\\Viewer";
+const char* const GlobalKey = "SOFTWARE\\Test\\Viewer\\GraphGlobal";
+const char* const ZoomKey = "SOFTWARE\\Test\\Viewer\\GraphZoom";
+
+class GraphWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TfmGraph> Make()
+    {
+        auto w = std::make_unique<TfmGraph>(nullptr, Store, std::string(Root), Services);
+        return w;
+    }
+    // Two channels, "Alt" and "Speed", over 100 s.
+    static void Fill(TfmGraph& w)
+    {
+        TSLScope& s = w.Scope();
+        std::vector<float> values(10000);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<float>(std::sin(i * 0.01) * 10);
+        FillChannel(s, 0, values);
+        s.SetChannelName(0, "Alt");
+        const int c = s.AddChannel();
+        FillChannel(s, c, values);
+        s.SetChannelName(c, "Speed");
+    }
+    void WriteGlobal(const char* name, int32_t value)
+    {
+        ASSERT_TRUE(Store.OpenKey(GlobalKey, true));
+        Store.WriteInteger(name, value);
+        Store.CloseKey();
+    }
+    std::optional<int32_t> ReadInt(const char* key, const char* name)
+    {
+        if (!Store.OpenKey(key, false))
+            return std::nullopt;
+        const std::optional<int32_t> v = Store.ReadInteger(name);
+        Store.CloseKey();
+        return v;
+    }
+    static QCustomPlot* Plot(TfmGraph& w) { return w.findChild<QCustomPlot*>(QStringLiteral("DataView")); }
+
+    TMemorySettingsStore Store;
+    TRecordingServices Services;
+};
+
+}  // namespace
+
+TEST_F(GraphWindowTest, TheFirstWindowShowsTheScopesLookAndCreatesTheKey)
+{
+    {
+        auto w = Make();
+        EXPECT_EQ(w->objectName(), "fmGraph");
+        EXPECT_EQ(w->windowTitle(), "Graph Data");
+        EXPECT_FALSE(w->SaveZooming());
+        EXPECT_FALSE(w->SimpleSettings());
+        EXPECT_EQ(w->Scope().BackgroundColor(), 0x000000u);
+        EXPECT_EQ(w->Scope().XAxisColor(), 0xFFFFFFu);
+        EXPECT_EQ(w->Scope().TrackColor(0), 0x0000FFu);
+        EXPECT_EQ(w->Scope().ButtonSize(), 16);
+        EXPECT_EQ(w->Scope().AxisLabel(XAxisIndex), "Time");
+        EXPECT_EQ(w->Scope().ChannelName(0), "Channel0");
+        EXPECT_EQ(&w->GraphScope(), static_cast<IGraphScope*>(&w->Scope()));
+    }
+    EXPECT_EQ(ReadInt(GlobalKey, "SimpleSettings"), 0);
+    EXPECT_EQ(ReadInt(GlobalKey, "SaveZooming"), 0);
+    EXPECT_EQ(ReadInt(GlobalKey, "Background"), 0);
+    EXPECT_EQ(ReadInt(GlobalKey, "ToobarSize"), 16);
+    EXPECT_FALSE(Store.KeyExists(ZoomKey));
+}
+
+TEST_F(GraphWindowTest, StoredAppearanceIsAppliedAndABadValueSpoilsNothingElse)
+{
+    WriteGlobal("Background", 0x303030);
+    WriteGlobal("ToobarSize", 4000);  // out of range: the current size
+    WriteGlobal("NavMode", 1);
+    WriteGlobal("SaveZooming", 1);
+    ASSERT_TRUE(Store.OpenKey(GlobalKey, false));
+    Store.WriteString("Grid", "green");  // wrong kind
+    Store.CloseKey();
+    {
+        auto w = Make();
+        EXPECT_EQ(w->Scope().BackgroundColor(), 0x303030u);
+        EXPECT_EQ(w->Scope().ButtonSize(), 16);
+        EXPECT_EQ(w->Scope().NavigateMode(), nmPan);
+        EXPECT_EQ(w->Scope().GridColor(), 0x008000u);
+        EXPECT_TRUE(w->SaveZooming());
+        EXPECT_TRUE(w->SimpleSettings());  // the key lacks it
+        w->Scope().SetBackgroundColor(0x112233);
+    }
+    EXPECT_EQ(ReadInt(GlobalKey, "Background"), 0x112233);
+    EXPECT_EQ(ReadInt(GlobalKey, "Grid"), 0x008000);
+    EXPECT_EQ(ReadInt(GlobalKey, "NavMode"), 1);
+    EXPECT_EQ(ReadInt(GlobalKey, "SimpleSettings"), 1);
+}
+
+TEST_F(GraphWindowTest, SettingsDialogAppliesOnOKOnly)
+{
+    auto w = Make();
+    QAction* settings = w->findChild<QAction*>(QStringLiteral("miSettings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->text(), "Settings...");
+    {
+        TNextModal modal([](QWidget* d) {
+            Child<QSpinBox>(d, "seToolbarSize")->stepUp();
+            Child<QCheckBox>(d, "cbSimpleSettings")->setChecked(true);
+            Child(d, "btCancel")->click();
+        });
+        settings->trigger();
+        EXPECT_EQ(modal.Seen(), "fmGraphSettings");
+    }
+    EXPECT_EQ(w->Scope().ButtonSize(), 16);
+    EXPECT_FALSE(w->SimpleSettings());
+    Services.Colors = {0x00FFFF};
+    {
+        TNextModal modal([](QWidget* d) {
+            Child<QSpinBox>(d, "seToolbarSize")->stepUp();
+            Child<QCheckBox>(d, "cbSaveZooming")->setChecked(true);
+            Child(d, "sbGridColor")->click();
+            Child(d, "btOK")->click();
+        });
+        settings->trigger();
+    }
+    EXPECT_EQ(w->Scope().ButtonSize(), 32);
+    EXPECT_TRUE(w->SaveZooming());
+    EXPECT_EQ(w->Scope().GridColor(), 0x00FFFFu);
+    {
+        TNextModal modal([](QWidget* d) { Child(d, "btDefault")->click(); });
+        settings->trigger();
+    }
+    EXPECT_EQ(w->Scope().ButtonSize(), 16);
+    EXPECT_FALSE(w->SaveZooming());
+    EXPECT_TRUE(w->SimpleSettings());
+    EXPECT_EQ(w->Scope().GridColor(), 0x008000u);
+}
+
+TEST_F(GraphWindowTest, SimpleSettingsRoutesEditorsToTheChannelDialog)
+{
+    auto w = Make();
+    Fill(*w);
+    w->show();
+    w->Scope().ReplotNow();
+    auto close = [](QWidget* d) { static_cast<QDialog*>(d)->reject(); };
+    {
+        TNextModal modal(close);
+        w->Scope().Button(TScopeButton::Setup)->click();
+        EXPECT_EQ(modal.Seen(), "fmChannelEditor");
+    }
+    WriteGlobal("SimpleSettings", 1);
+    auto simple = Make();
+    Fill(*simple);
+    simple->show();
+    simple->Scope().ReplotNow();
+    {
+        TNextModal modal(close);
+        simple->Scope().Button(TScopeButton::Setup)->click();
+        EXPECT_EQ(modal.Seen(), "fmChannelSettings");
+    }
+    {
+        // A click on the X axis.
+        QCPAxisRect* rect = Plot(*simple)->axisRect();
+        const QPoint p(rect->center().x(), rect->bottom() + 4);
+        TNextModal modal(close);
+        QMouseEvent press(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Plot(*simple), &press);
+        QApplication::sendEvent(Plot(*simple), &release);
+        QApplication::processEvents();
+        EXPECT_EQ(modal.Seen(), "fmChannelSettings");
+    }
+}
+
+TEST_F(GraphWindowTest, ZoomIsRememberedByChannelNameOnlyWhenTheUserZoomed)
+{
+    WriteGlobal("SaveZooming", 1);
+    {
+        auto never = Make();  // never shown: stores no zoom
+        Fill(*never);
+    }
+    EXPECT_FALSE(Store.KeyExists(ZoomKey));
+    TZoomRange zoomedX, zoomedSpeed;
+    {
+        auto w = Make();
+        Fill(*w);
+        w->Scope().ZoomAxisTo(1, -50, 50);  // the program's range is no zoom
+        w->show();
+        w->Scope().ReplotNow();
+        EXPECT_FALSE(w->Scope().IsZoomed());
+        w->Scope().Button(TScopeButton::XYZoomOn)->click();
+        w->Scope().Button(TScopeButton::ZoomIn)->click();
+        zoomedX = w->Scope().AxisRange(XAxisIndex);
+        zoomedSpeed = w->Scope().AxisRange(1);
+    }
+    EXPECT_EQ(ReadInt(ZoomKey, "Zoomed"), 1);
+    {
+        // Another graph: "Speed" now is channel 0, "Alt" is missing.
+        auto w = Make();
+        FillChannel(w->Scope(), 0, std::vector<float>(500, 1.0f));
+        w->Scope().SetChannelName(0, "Speed");
+        w->show();
+        EXPECT_TRUE(w->Scope().IsZoomed());
+        EXPECT_EQ(w->Scope().AxisRange(XAxisIndex), zoomedX);
+        EXPECT_EQ(w->Scope().AxisRange(0), zoomedSpeed);
+        w->Scope().Button(TScopeButton::ZoomOff)->click();  // closed unzoomed
+    }
+    EXPECT_EQ(ReadInt(ZoomKey, "Zoomed"), 0);
+    {
+        auto w = Make();
+        FillChannel(w->Scope(), 0, std::vector<float>(500, 1.0f));
+        w->Scope().SetChannelName(0, "Speed");
+        w->show();
+        EXPECT_FALSE(w->Scope().IsZoomed());
+        EXPECT_EQ(w->Scope().AxisRange(XAxisIndex), (TZoomRange{0, 4.99}));
+    }
+    // The old ranges stay stored.
+    ASSERT_TRUE(Store.OpenKey(ZoomKey, false));
+    EXPECT_EQ(Store.ReadFloat("XAxix_Min"), zoomedX.Min);
+    EXPECT_EQ(Store.ReadFloat("Speed_max"), zoomedSpeed.Max);
+    Store.CloseKey();
+}
+
+TEST_F(GraphWindowTest, AxisAndHitLabelsAreTimeTexts)
+{
+    auto w = Make();
+    Fill(*w);
+    TSLScope& s = w->Scope();
+    s.SetAxisPrecision(0, 2);
+    s.SetChannelTag(1, 1);  // clock times in hundredths on axis 1
+    s.ZoomAxisTo(1, 4523000, 4524000);
+    s.ZoomAxisTo(XAxisIndex, 1, 2);
+    w->show();
+    s.ReplotNow();
+    QCustomPlot* plot = Plot(*w);
+    const QVector<QString> x = plot->xAxis->tickVectorLabels();
+    ASSERT_FALSE(x.isEmpty());
+    for (const QString& t : x)
+        EXPECT_TRUE(t.startsWith(QStringLiteral("0:00:0"))) << t.toStdString();
+    const QVector<QString> y1 = plot->axisRect()->axis(QCPAxis::atLeft, 1)->tickVectorLabels();
+    ASSERT_FALSE(y1.isEmpty());
+    for (const QString& t : y1)
+        EXPECT_TRUE(t.startsWith(QStringLiteral("12:3"))) << t.toStdString();
+    const QVector<QString> y0 = plot->yAxis->tickVectorLabels();
+    ASSERT_FALSE(y0.isEmpty());
+    EXPECT_FALSE(y0[0].contains(QLatin1Char(':')));
+
+    // The hit label over channel 0's sample at 1.57 s, value 10.
+    const QPoint p(static_cast<int>(std::lround(plot->xAxis->coordToPixel(1.57))),
+                   static_cast<int>(std::lround(plot->yAxis->coordToPixel(10.0))));
+    QMouseEvent move(QEvent::MouseMove, p, plot->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    EXPECT_EQ(w->HoveredChannel(), 0);
+    EXPECT_EQ(s.HitLabelText(), "0:00:01.57 : 10.00");
+}
+
+TEST_F(GraphWindowTest, CopyToClipboardPutsThePictureThere)
+{
+    auto w = Make();
+    Fill(*w);
+    w->show();
+    QAction* copy = w->findChild<QAction*>(QStringLiteral("miCopyToClipboard"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->text(), "Copy to clipboard");
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    copy->trigger();
+    ASSERT_EQ(Services.ClipboardImages.size(), 1u);
+    EXPECT_FALSE(Services.ClipboardImages[0].isNull());
+}
+
+TEST_F(GraphWindowTest, MinimisingTheModalGraphMinimisesTheProgram)
+{
+    QWidget main;
+    main.setObjectName(QStringLiteral("fmMain"));
+    main.show();
+    TfmGraph w(&main, Store, std::string(Root), Services);
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    w.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(main.isMinimized());
+    w.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(main.isMinimized());
+    w.hide();
+    w.setWindowModality(Qt::NonModal);
+    w.show();
+    w.setWindowState(Qt::WindowMinimized);  // not modal, program on show: only the graph goes
+    EXPECT_FALSE(main.isMinimized());
+}
