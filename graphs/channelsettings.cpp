@@ -67,13 +67,13 @@ TfmChannelSettings::TfmChannelSettings(TSLScope& scope, IGraphServices& services
     laWidth->setObjectName(QStringLiteral("laWidth"));
     seWidth = new QSpinBox(this);
     seWidth->setObjectName(QStringLiteral("seWidth"));
-    seWidth->setRange(1, 100);
+    seWidth->setRange(MinChannelWidth, MaxChannelWidth);
     seWidth->setValue(1);
     auto* laPrecision = new QLabel(QStringLiteral("Precision"), this);
     laPrecision->setObjectName(QStringLiteral("laPrecision"));
     sePrec = new QSpinBox(this);
     sePrec->setObjectName(QStringLiteral("sePrec"));
-    sePrec->setRange(0, MaxChannelPrecision);
+    sePrec->setRange(MinChannelPrecision, MaxChannelPrecision);
     sePrec->setValue(2);
     grid->addWidget(laWidth, 0, 0);
     grid->addWidget(seWidth, 0, 1);

@@ -2,6 +2,8 @@
 // channel, applied to the scope the moment they change. It has no cancel; "&Close" only closes.
 #pragma once
 
+#include "graphs/graphscope.h"
+
 #include <QDialog>
 
 class IGraphServices;
@@ -12,9 +14,6 @@ class QListWidgetItem;
 class QSpinBox;
 class TColorSwatch;
 class TSLScope;
-
-// Decimals the dialog offers, enough for a latitude or longitude.
-inline constexpr int MaxChannelPrecision = 7;
 
 class TfmChannelSettings final : public QDialog {
     Q_OBJECT
