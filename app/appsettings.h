@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/storedvalue.h"
+#include "graphs/graphstore.h"
 #include "platform/settingsstore.h"
 #include "tables/buildsettings.h"
 
@@ -23,8 +24,8 @@ inline constexpr std::string_view MainFormKeyName = "fmMain";       // placement
 inline constexpr std::string_view GraphFormKeyName = "fmGraph";     // placement of the graph window
 inline constexpr std::string_view MixKeyName = "MIX";               // fields of the mixed graph per model
 inline constexpr std::string_view MixCsvKeyName = "MIX_CSV";        // fields of the mixed CSV export per model
-inline constexpr std::string_view GraphGlobalKeyName = "GraphGlobal";  // global graph settings
-inline constexpr std::string_view GraphZoomKeyName = "GraphZoom";      // the remembered zoom
+inline constexpr std::string_view GraphGlobalKeyName = GraphGlobalKey;  // global graph settings
+inline constexpr std::string_view GraphZoomKeyName = GraphZoomKey;      // the remembered zoom
 // The key below a model's key that holds which of its pages are shown.
 inline constexpr std::string_view PagesKeyName = "pages";
 // Every fixed key name directly below the settings key: the names above and the sensor lists' names

@@ -29,3 +29,20 @@ public:
     // A new graph window owned by (standing over) owner.
     virtual std::unique_ptr<IGraphWindow> CreateGraphWindow(QWidget* owner) = 0;
 };
+
+class TSettingsStore;
+class IGraphServices;
+
+// The program's graph windows: TfmGraph over the settings store, with the desktop's dialogs, clipboard
+// and printers unless other graph services are given.
+class TGraphWindows final : public IGraphWindowFactory {
+public:
+    explicit TGraphWindows(TSettingsStore& store, IGraphServices* services = nullptr);
+    ~TGraphWindows() override;
+    std::unique_ptr<IGraphWindow> CreateGraphWindow(QWidget* owner) override;
+
+private:
+    TSettingsStore& FStore;
+    std::unique_ptr<IGraphServices> FOwnServices;  // when none are given
+    IGraphServices& FServices;
+};

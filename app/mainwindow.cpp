@@ -73,13 +73,15 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
         FFileDialogs, FMessages, *FProgress,
         TSessionExport::TWindow{*FPages, *lvSessions, FTables->Temp(), FSettings,
                                 [this](int row) { FCommands->AskSaveSession(row); }});
+    if (!services.GraphWindows)
+        FOwnGraphWindows = std::make_unique<TGraphWindows>(FStore);
     FGraphs = std::make_unique<TGraphCommands>(TGraphCommands::TParts{
         *FPages, FStore, FSettings, FMessages, *FProgress, this, [this] { return laFileName->text(); },
         [this] {
             const TTelemetrySession* session = SelectedSession();
             return session ? session->ModelName() : std::string();
         },
-        services.GraphWindows});
+        services.GraphWindows ? services.GraphWindows : FOwnGraphWindows.get()});
     FCommands = std::make_unique<TSessionCommands>(TSessionCommands::TParts{
         FSessions, *lvSessions, *FExport, FMessages, *FDataControls, this, [this] { return DialogFolder(); },
         [this] { ClearAltZeros(); }, [this] { ReloadSessionsList(); }});

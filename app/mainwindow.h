@@ -61,7 +61,7 @@ struct TMainServices {
     std::unique_ptr<TfmSplash>* Splash = nullptr;
     // The clipboard the lists copy to; the desktop's when none is given.
     IClipboardService* Clipboard = nullptr;
-    // Makes the graph windows of "Graph Data"; without one the button opens no graph.
+    // Makes the graph windows of "Graph Data"; the program's own graph window when none is given.
     IGraphWindowFactory* GraphWindows = nullptr;
     // Opens web addresses and the user guide; the desktop's URL handler when none is given.
     IUrlService* Urls = nullptr;
@@ -179,6 +179,7 @@ private:
     IFileTypeRegistrar& FFileTypes;
     std::unique_ptr<IClipboardService> FOwnClipboard;  // when the services give none
     IClipboardService* FClipboard;
+    std::unique_ptr<IGraphWindowFactory> FOwnGraphWindows;  // when the services give none
     std::unique_ptr<IUrlService> FOwnUrls;  // when the services give none
     IUrlService* FUrls;
     QString FProgramFolder;

@@ -1,11 +1,16 @@
 // A generated log with every sensor kind, opened in the real main window: sessions, pages and cells.
+#include "app/graphwindow.h"
 #include "app/mainwindow.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "apptestutil.h"
+#include "graphs/graphservices.h"
+#include "graphs/slscope.h"
 #include "loggen/loggen.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -125,4 +130,58 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
     EXPECT_EQ(Cell(gps, 0, 0), QStringLiteral("0:00:00.00"));
     EXPECT_TRUE(services.Messages.Log.empty());
     w.close();
+}
+
+namespace {
+
+// Graph services that open no desktop dialog.
+class TQuietGraphServices final : public IGraphServices {
+public:
+    std::optional<TScopeColor> PickColor(QWidget*, TScopeColor) override { return std::nullopt; }
+    void SetClipboardImage(const QImage&) override {}
+    std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return std::nullopt; }
+    bool PrintImage(QWidget*, const QImage&) override { return false; }
+};
+
+}  // namespace
+
+TEST(EndToEnd, GraphDataOpensTheGraphWindowWithAChannelPerVisibleColumn)
+{
+    TServices services;
+    TFiles files;
+    const QString path = WriteGenerated(files);
+    ASSERT_FALSE(path.isEmpty());
+    TQuietGraphServices graphServices;
+    TGraphWindows graphWindows(services.Store, &graphServices);
+    TMainServices mainServices = services.Main();
+    mainServices.GraphWindows = &graphWindows;
+    TfmMain w(mainServices, {});
+    w.Settings().DoNotAsk = true;
+    w.OpenFile(path);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    SessionsList(w).SelectSession(0);
+    w.Pages().SetActivePage(GPSPage);
+    QStringList columns = Header(List(w, "lvGPS"));
+    columns.removeFirst();  // the time is the X axis
+
+    QString caption;
+    QStringList channels;
+    int utcTag = -1;
+    TModalAnswer answer(QStringLiteral("fmGraph"), [&](QWidget* window) {
+        caption = window->windowTitle();
+        auto* scope = window->findChild<TSLScope*>(QStringLiteral("SLScope"));
+        for (int c = 0; scope && c < scope->ChannelCount(); ++c) {
+            channels << QString::fromStdString(scope->ChannelName(c));
+            if (scope->ChannelName(c) == "UTC Time")
+                utcTag = scope->ChannelTag(c);
+        }
+        static_cast<QDialog*>(window)->reject();
+    });
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btGraphData")), Qt::LeftButton);
+    EXPECT_TRUE(answer.Seen());
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Graph Data - "))) << caption.toStdString();
+    EXPECT_EQ(channels, columns);
+    ASSERT_TRUE(columns.contains(QStringLiteral("UTC Time")));
+    EXPECT_EQ(utcTag, 1) << "clock times are shown as time texts";
 }
