@@ -49,27 +49,6 @@ int32_t ReadIntegerDef(const TSettingsStore& store, std::string_view name, int32
 // nothing when the key cannot be opened.
 void WriteKeyDefault(TSettingsStore& store, std::string_view key, std::string_view value);
 
-// Opens a key for one operation and closes it again on every way out.
-class TKeyScope {
-public:
-    TKeyScope(TSettingsStore& store, std::string_view path, bool canCreate)
-        : FStore(store), FOpen(store.OpenKey(path, canCreate))
-    {
-    }
-    ~TKeyScope()
-    {
-        if (FOpen)
-            FStore.CloseKey();
-    }
-    TKeyScope(const TKeyScope&) = delete;
-    TKeyScope& operator=(const TKeyScope&) = delete;
-    bool Open() const { return FOpen; }
-
-private:
-    TSettingsStore& FStore;
-    bool FOpen;
-};
-
 // The program's settings: the global values in the settings key. Their names, defaults and ranges are
 // in GlobalSettingsValues below; a new TAppSettings holds the defaults.
 class TAppSettings {

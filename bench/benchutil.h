@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 // Resident set size and its peak, in bytes, from /proc/self/status.
@@ -38,3 +39,11 @@ public:
 private:
     std::chrono::steady_clock::time_point FStart;
 };
+
+// Milliseconds one run takes.
+inline double TimeMs(const std::function<void()>& run)
+{
+    TStopwatch sw;
+    run();
+    return sw.Seconds() * 1000;
+}

@@ -58,21 +58,8 @@ std::string OutputFolder()
     return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
 }
 
-struct TWindow {
-    TMemorySettingsStore Store;
-    TSilentMessages Messages;
-    TSaveTo Dialogs;
-    TNoRegistration Registrar;
-    TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
-    explicit TWindow(const std::string& path)
-    {
-        Main.Settings().DoNotAsk = true;
-        TStopwatch sw;
-        Main.OpenFile(QString::fromStdString(path));
-        std::printf("%s: %zu sessions, loaded in %.2f s\n", path.c_str(), Main.Sessions().size(), sw.Seconds());
-    }
-    int LargestSession() const { return ::LargestSession(Main.Sessions()); }
-    int FullestPage() { return ::FullestPage(Main.Pages()); }
+struct TWindow : TBenchWindowWith<TSaveTo> {
+    using TBenchWindowWith::TBenchWindowWith;
     // The Export button, writing `file`; answers the seconds it took.
     double Export(const std::string& file)
     {

@@ -51,13 +51,6 @@ struct TBench : TBenchWindow {
     }
 };
 
-double TimeMs(const std::function<void()>& run)
-{
-    TStopwatch sw;
-    run();
-    return sw.Seconds() * 1000;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

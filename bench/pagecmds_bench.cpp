@@ -114,13 +114,6 @@ struct TWindow {
     }
 };
 
-double TimeMs(const std::function<void()>& run)
-{
-    TStopwatch sw;
-    run();
-    return sw.Seconds() * 1000;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

@@ -87,16 +87,17 @@ inline int OpenForBench(TfmMain& main, const std::string& path)
     return LargestSession(main.Sessions());
 }
 
-// The main window with silent services and settings in memory, shown, with a log read (without the
-// parser question).
-struct TBenchWindow {
+// The main window with silent services (dialogs of the given kind) and settings in memory, shown, with a log
+// read (without the parser question).
+template <class TDialogs = TNoDialogs>
+struct TBenchWindowWith {
     TMemorySettingsStore Store;
     TSilentMessages Messages;
-    TNoDialogs Dialogs;
+    TDialogs Dialogs;
     TNoRegistration Registrar;
     TfmMain Main{TMainServices{Store, Messages, Dialogs, Registrar}, {}};
 
-    explicit TBenchWindow(const std::string& path)
+    explicit TBenchWindowWith(const std::string& path)
     {
         TStopwatch sw;
         ShowAndOpen(Main, path);
@@ -105,6 +106,7 @@ struct TBenchWindow {
     int LargestSession() const { return ::LargestSession(Main.Sessions()); }
     int FullestPage() { return ::FullestPage(Main.Pages()); }
 };
+using TBenchWindow = TBenchWindowWith<>;
 
 // A generated log in the temporary folder, made when it is missing or smaller than asked.
 inline std::string GeneratedLog(const char* name, const TLogGenOptions& options)

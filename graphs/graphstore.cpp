@@ -13,27 +13,6 @@ std::string KeyPath(std::string_view settingsKey, std::string_view key)
     return path;
 }
 
-// Opens a key for one operation and closes it again on every way out.
-class TOpenKey {
-public:
-    TOpenKey(TSettingsStore& store, const std::string& path, bool canCreate)
-        : FStore(store), FOpen(store.OpenKey(path, canCreate))
-    {
-    }
-    ~TOpenKey()
-    {
-        if (FOpen)
-            FStore.CloseKey();
-    }
-    TOpenKey(const TOpenKey&) = delete;
-    TOpenKey& operator=(const TOpenKey&) = delete;
-    bool Open() const { return FOpen; }
-
-private:
-    TSettingsStore& FStore;
-    bool FOpen;
-};
-
 enum class TValueType { Color, Integer, Bool };
 
 struct TGlobalValue {
@@ -84,7 +63,7 @@ TGraphGlobal DefaultGraphGlobal()
 
 bool ReadGraphGlobal(TSettingsStore& store, std::string_view settingsKey, TGraphGlobal& current)
 {
-    TOpenKey key(store, KeyPath(settingsKey, GraphGlobalKey), false);
+    TKeyScope key(store, KeyPath(settingsKey, GraphGlobalKey), false);
     if (!key.Open())
         return false;
     current.SimpleSettings = true;
@@ -111,7 +90,7 @@ bool ReadGraphGlobal(TSettingsStore& store, std::string_view settingsKey, TGraph
 
 void WriteGraphGlobal(TSettingsStore& store, std::string_view settingsKey, const TGraphGlobal& global)
 {
-    TOpenKey key(store, KeyPath(settingsKey, GraphGlobalKey), true);
+    TKeyScope key(store, KeyPath(settingsKey, GraphGlobalKey), true);
     if (!key.Open())
         return;
     for (const TGlobalValue& v : GlobalValues) {
@@ -132,7 +111,7 @@ void WriteGraphGlobal(TSettingsStore& store, std::string_view settingsKey, const
 std::optional<TStoredZoom> ReadGraphZoom(TSettingsStore& store, std::string_view settingsKey,
                                          const std::vector<std::string>& channelNames)
 {
-    TOpenKey key(store, KeyPath(settingsKey, GraphZoomKey), false);
+    TKeyScope key(store, KeyPath(settingsKey, GraphZoomKey), false);
     if (!key.Open())
         return std::nullopt;
     TStoredZoom zoom;
@@ -147,7 +126,7 @@ std::optional<TStoredZoom> ReadGraphZoom(TSettingsStore& store, std::string_view
 void WriteGraphZoom(TSettingsStore& store, std::string_view settingsKey, bool zoomed, const TZoomRange& x,
                     const std::vector<std::pair<std::string, TZoomRange>>& channels)
 {
-    TOpenKey key(store, KeyPath(settingsKey, GraphZoomKey), true);
+    TKeyScope key(store, KeyPath(settingsKey, GraphZoomKey), true);
     if (!key.Open())
         return;
     store.WriteBool("Zoomed", zoomed);

@@ -78,6 +78,27 @@ public:
     bool WriteFloat(std::string_view name, double value);
 };
 
+// Opens a key for one operation and closes it again on every way out.
+class TKeyScope {
+public:
+    TKeyScope(TSettingsStore& store, std::string_view path, bool canCreate)
+        : FStore(store), FOpen(store.OpenKey(path, canCreate))
+    {
+    }
+    ~TKeyScope()
+    {
+        if (FOpen)
+            FStore.CloseKey();
+    }
+    TKeyScope(const TKeyScope&) = delete;
+    TKeyScope& operator=(const TKeyScope&) = delete;
+    bool Open() const { return FOpen; }
+
+private:
+    TSettingsStore& FStore;
+    bool FOpen;
+};
+
 // Turns outside text (a model name read from a log: any bytes) into exactly one key name component that
 // addresses no other key: "\", "%", control characters and a leading or trailing blank are written as
 // "%" and two upper-case hexadecimal digits; the empty text becomes EmptyKeyNameToken. Letter case is

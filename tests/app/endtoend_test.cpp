@@ -38,6 +38,19 @@ QString WriteGenerated(const TFiles& files)
     return path;
 }
 
+// Opens a freshly generated log in the window and shows it; false when the log could not be written or the
+// window did not come up.
+bool OpenGenerated(TfmMain& w, const TFiles& files)
+{
+    const QString path = WriteGenerated(files);
+    if (path.isEmpty())
+        return false;
+    w.Settings().DoNotAsk = true;
+    w.OpenFile(path);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
 QTableView* List(TfmMain& w, const char* name)
 {
     return w.findChild<QTableView*>(QLatin1String(name));
@@ -67,17 +80,12 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
 {
     TServices services;
     TFiles files;
-    const QString path = WriteGenerated(files);
-    ASSERT_FALSE(path.isEmpty());
     TfmMain w(services.Main(), {});
-    w.Settings().DoNotAsk = true;
-    w.OpenFile(path);
+    ASSERT_TRUE(OpenGenerated(w, files));
     ASSERT_GE(w.Sessions().size(), 2u);
     EXPECT_EQ(SessionsList(w).SessionCount(), static_cast<int>(w.Sessions().size()));
     EXPECT_EQ(SessionsList(w).SessionRowTexts(0).value(1), QStringLiteral("Trainer 40"));
     EXPECT_EQ(SessionsList(w).SessionRowTexts(1).value(1), QStringLiteral("Heli 450"));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
     SessionsList(w).SelectSession(0);
     EXPECT_EQ(w.StatusImageIndex(), 2) << "a fixed-wing model";
@@ -149,17 +157,12 @@ TEST(EndToEnd, GraphDataOpensTheGraphWindowWithAChannelPerVisibleColumn)
 {
     TServices services;
     TFiles files;
-    const QString path = WriteGenerated(files);
-    ASSERT_FALSE(path.isEmpty());
     TQuietGraphServices graphServices;
     TGraphWindows graphWindows(services.Store, &graphServices);
     TMainServices mainServices = services.Main();
     mainServices.GraphWindows = &graphWindows;
     TfmMain w(mainServices, {});
-    w.Settings().DoNotAsk = true;
-    w.OpenFile(path);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(OpenGenerated(w, files));
     SessionsList(w).SelectSession(0);
     w.Pages().SetActivePage(GPSPage);
     QStringList columns = Header(List(w, "lvGPS"));

@@ -1,4 +1,5 @@
-// The window tests run with a QApplication on the offscreen platform, in folders of their own.
+// The window tests (program, graphs, inspector) run with a QApplication on the offscreen platform, in
+// folders of their own.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
