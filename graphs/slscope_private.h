@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphs/graphservices.h"
+#include "graphs/graphstore.h"
 #include "graphs/slscope.h"
 
 #include <qcustomplot.h>
@@ -110,12 +111,13 @@ struct TSLScope::TPrivate {
     TNavigateMode Nav = nmZoom;
     bool XYZoom = false;
 
-    TScopeColor LegendColor = 0xFFFFFF;
-    TScopeColor TitleColor = 0xFFFFFF;
-    TScopeColor Background = 0x000000;
-    TScopeColor GridColor = 0x008000;
-    TScopeColor DataHintColor = 0xFFFFFF;
-    int ButtonSize = MinToolbarSize;
+    // The scope starts with the appearance the graph settings' "Default" gives.
+    TScopeColor LegendColor = TGraphGlobal{}.LegendColor;
+    TScopeColor TitleColor = TGraphGlobal{}.TitleColor;
+    TScopeColor Background = TGraphGlobal{}.Background;
+    TScopeColor GridColor = TGraphGlobal{}.GridColor;
+    TScopeColor DataHintColor = TGraphGlobal{}.DataHintColor;
+    int ButtonSize = TGraphGlobal{}.ToolbarSize;
     TLegendPosition LegendPos = TLegendPosition::TopRight;
 
     QCPLayer* Overlay = nullptr;
