@@ -1,7 +1,7 @@
 // Times the graphs from the main window's "Graph Data" button to the moment the graph window is shown,
 // with every channel and sample handed to the scope: the page graph of the fullest page, and a mixed graph
-// of 10 fields from 5 pages (from the selection dialog's OK). The window's scope here keeps what it is
-// given and draws nothing; drawing is the graph window's. Prints the median of several runs.
+// of 10 fields from 5 pages (from the selection dialog's OK): once up to the scope calls (a recording scope
+// that draws nothing), once to the real graph window's first picture. Prints the median of several runs.
 //
 //   graph_bench              the generated 200 MB benchmark log and a log whose pages hold a million rows
 //   graph_bench some.tlm     that file instead
@@ -15,6 +15,7 @@
 #include "app/fieldselection.h"
 #include "app/graphwindow.h"
 #include "app/mainwindow.h"
+#include "graphs/graphservices.h"
 #include "app/sensorpages.h"
 #include "platform/memorysettingsstore.h"
 #include "support/recordingscope.h"
@@ -39,18 +40,35 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// A graph window whose ShowModal stops the clock.
+// A graph window whose ShowModal stops the clock. With a real graph window inside, the clock stops once
+// that window is shown and has drawn its first picture; otherwise a recording scope keeps what it is given
+// and nothing is drawn.
 class TTimedWindow final : public IGraphWindow {
 public:
-    TTimedWindow(QWidget* owner, TStopwatch*& clock, double& ms, size_t& samples)
-        : FWidget(owner, Qt::Window), FClock(clock), FMs(ms), FSamples(samples)
+    TTimedWindow(QWidget* owner, std::unique_ptr<IGraphWindow> real, TStopwatch*& clock, double& ms, size_t& samples)
+        : FWidget(owner, Qt::Window),
+          FReal(std::move(real)),
+          FClock(clock),
+          FMs(ms),
+          FSamples(samples)
     {
     }
-    IGraphScope& Scope() override { return FScope; }
-    QWidget* Widget() override { return &FWidget; }
-    void SetCaption(const QString&) override {}
+    IGraphScope& Scope() override { return FReal ? FReal->Scope() : FScope; }
+    QWidget* Widget() override { return FReal ? FReal->Widget() : &FWidget; }
+    void SetCaption(const QString& caption) override
+    {
+        if (FReal)
+            FReal->SetCaption(caption);
+    }
     void ShowModal() override
     {
+        if (FReal) {
+            FReal->Widget()->show();
+            QCoreApplication::processEvents();
+            FMs = FClock ? FClock->Seconds() * 1000 : -1;
+            FReal->Widget()->hide();
+            return;
+        }
         FMs = FClock ? FClock->Seconds() * 1000 : -1;
         FSamples = 0;
         for (const auto& c : FScope.Channels)
@@ -59,21 +77,40 @@ public:
 
 private:
     QWidget FWidget;
+    std::unique_ptr<IGraphWindow> FReal;
     scopetest::TRecordingScope FScope;
     TStopwatch*& FClock;
     double& FMs;
     size_t& FSamples;
 };
 
+// Graph windows for the clock; real ones (drawn) when Drawn is set.
 class TTimedWindows final : public IGraphWindowFactory {
 public:
+    explicit TTimedWindows(TSettingsStore& store)
+        : FReal(store, &FQuiet)
+    {
+    }
     std::unique_ptr<IGraphWindow> CreateGraphWindow(QWidget* owner) override
     {
-        return std::make_unique<TTimedWindow>(owner, Clock, Ms, Samples);
+        return std::make_unique<TTimedWindow>(owner, Drawn ? FReal.CreateGraphWindow(owner) : nullptr, Clock, Ms,
+                                              Samples);
     }
     TStopwatch* Clock = nullptr;
     double Ms = -1;
     size_t Samples = 0;
+    bool Drawn = false;
+
+private:
+    // The real window's desktop services: nothing here opens a dialog, so none answers.
+    class TQuietGraphServices final : public IGraphServices {
+    public:
+        std::optional<TScopeColor> PickColor(QWidget*, TScopeColor) override { return std::nullopt; }
+        void SetClipboardImage(const QImage&) override {}
+        std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return std::nullopt; }
+        bool PrintImage(QWidget*, const QImage&) override { return false; }
+    } FQuiet;
+    TGraphWindows FReal;
 };
 
 struct TWindow {
@@ -81,7 +118,7 @@ struct TWindow {
     TSilentMessages Messages;
     TNoDialogs Dialogs;
     TNoRegistration Registrar;
-    TTimedWindows Graphs;
+    TTimedWindows Graphs{Store};
     TfmMain Main{Services(), {}};
 
     TMainServices Services()
@@ -122,20 +159,23 @@ struct TWindow {
 
 void PageGraph(TWindow& w, int runs)
 {
-    const int page = w.PagesByRows().front();
-    w.Main.Pages().SetActivePage(page);
-    w.SetCombine(false);
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        TStopwatch clock;
-        w.Graphs.Clock = &clock;
-        w.ClickGraph();
-        times.push_back(w.Graphs.Ms);
-        w.Graphs.Clock = nullptr;
+    for (const bool drawn : {false, true}) {
+        w.Graphs.Drawn = drawn;
+        const int page = w.PagesByRows().front();
+        w.Main.Pages().SetActivePage(page);
+        w.SetCombine(false);
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            TStopwatch clock;
+            w.Graphs.Clock = &clock;
+            w.ClickGraph();
+            times.push_back(w.Graphs.Ms);
+            w.Graphs.Clock = nullptr;
+        }
+        std::printf("page graph of %s (%u rows, %zu samples), %s: median %.1f ms\n",
+                    qPrintable(w.Main.Pages().TabCaption(page)), w.Main.Pages().Page(page).Table->RecordCount(),
+                    w.Graphs.Samples, drawn ? "to the first picture" : "to the scope calls", Median(times));
     }
-    std::printf("page graph of %s (%u rows, %zu samples): median %.1f ms\n",
-                qPrintable(w.Main.Pages().TabCaption(page)), w.Main.Pages().Page(page).Table->RecordCount(),
-                w.Graphs.Samples, Median(times));
 }
 
 // Stores the mixed choice of two fields of each of the five fullest pages, then times from the
@@ -165,28 +205,31 @@ void MixedGraph(TWindow& w, int runs)
     w.Main.Pages().SetActivePage(pages.front());  // the stored marks override its default marks
     w.SetCombine(true);
 
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        TStopwatch* clock = nullptr;
-        QTimer answer;
-        answer.setInterval(1);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                answer.stop();
-                clock = new TStopwatch;
-                w.Graphs.Clock = clock;
-                dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
-            }
-        });
-        answer.start();
-        w.ClickGraph();
-        times.push_back(w.Graphs.Ms);
-        w.Graphs.Clock = nullptr;
-        delete clock;
+    for (const bool drawn : {false, true}) {
+        w.Graphs.Drawn = drawn;
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            TStopwatch* clock = nullptr;
+            QTimer answer;
+            answer.setInterval(1);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    answer.stop();
+                    clock = new TStopwatch;
+                    w.Graphs.Clock = clock;
+                    dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+                }
+            });
+            answer.start();
+            w.ClickGraph();
+            times.push_back(w.Graphs.Ms);
+            w.Graphs.Clock = nullptr;
+            delete clock;
+        }
+        std::printf("mixed graph of %d fields from %zu pages (%llu rows, %zu samples), %s: median %.1f ms\n", fields,
+                    std::min<size_t>(5, pages.size()), static_cast<unsigned long long>(rows), w.Graphs.Samples,
+                    drawn ? "to the first picture" : "to the scope calls", Median(times));
     }
-    std::printf("mixed graph of %d fields from %zu pages (%llu rows, %zu samples): median %.1f ms\n", fields,
-                std::min<size_t>(5, pages.size()), static_cast<unsigned long long>(rows), w.Graphs.Samples,
-                Median(times));
 }
 
 }  // namespace
