@@ -7,6 +7,7 @@
 #include "app/sessionsview.h"
 #include "core/writer.h"
 #include "tables/csvexport.h"
+#include "tables/graphtable.h"
 #include "tables/kmlexport.h"
 #include "tables/scratchtable.h"
 
@@ -92,7 +93,6 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
 {
     if (sessions.empty())
         return TResult::Nothing;  // nothing to write
-    const bool mix = what.Mix;
     const bool gpsPage = FWindow.Pages.ActivePage() == GPSPage;
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Export session");
@@ -100,7 +100,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     if (what.ItemGiven) {
         options.Filter = TlmType;
         options.DefaultSuffix = QStringLiteral("tlm");
-    } else if (mix) {
+    } else if (what.Mix) {
         options.Filter = CsvType;
         options.DefaultSuffix = QStringLiteral("csv");
     } else if (what.All || !gpsPage) {
@@ -121,7 +121,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         FMessages.Error(QStringLiteral("Unsupported file format."));
         return TResult::Nothing;
     }
-    if (mix)
+    if (what.Mix)
         return ExportMixedData(*fileName, sessions) ? TResult::Table : TResult::Nothing;
 
     const int page = FWindow.Pages.ActivePage();

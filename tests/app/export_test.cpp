@@ -339,6 +339,21 @@ TEST_F(Export, MixedCsvOfFieldsChosenInTheSelection)
     }
     EXPECT_EQ(Shown, (QStringList{amps, volts}));
 
+    // A file that cannot be made: told why, the older file stays as it was, nothing is left behind.
+    WriteFile(Files.Path("keep.csv"), "old csv");
+    for (const char* name : {"missing/mix.csv", "keep.csv/mix.csv"}) {
+        SCOPED_TRACE(name);
+        Services.Messages.Log.clear();
+        auto answer = AnswerSelection({volts});
+        ExportTo(QString::fromLatin1(name));
+        EXPECT_TRUE(answer->Seen());
+        ASSERT_EQ(Services.Messages.Log.size(), 1u);
+        EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+        EXPECT_EQ(Contents(Files.Path("keep.csv")), "old csv");
+        EXPECT_EQ(FolderFiles(), (QStringList{"keep.csv", "log.tlm", "mix.csv"}));
+        EXPECT_FALSE(m.Progress().Visible());
+    }
+
     // A ".tlm" name typed with "Mix Data" checked goes to the log writer.
     {
         auto answer = AnswerSelection({}, false);
