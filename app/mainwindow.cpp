@@ -72,7 +72,10 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
     FExport = std::make_unique<TSessionExport>(
         FFileDialogs, FMessages, *FProgress,
         TSessionExport::TWindow{*FPages, *lvSessions, FTables->Temp(), FSettings,
-                                [this](int row) { FCommands->AskSaveSession(row); }});
+                                [this](int row) { FCommands->AskSaveSession(row); },
+                                [this](const std::string& model) {
+                                    return ChooseMixedFields(this, *FPages, FStore, model, true, FSettings.NoStore);
+                                }});
     if (!services.GraphWindows)
         FOwnGraphWindows = std::make_unique<TGraphWindows>(FStore);
     FGraphs = std::make_unique<TGraphCommands>(TGraphCommands::TParts{

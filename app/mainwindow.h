@@ -112,9 +112,6 @@ public:
 
     // The sensor pages with their lists and tables.
     TSensorPages& Pages() { return *FPages; }
-    // Connects the mixed CSV export to the field selection and the mixed table; until then "Mix Data"
-    // plays no part in the Export button's exports.
-    void SetMixedDataSource(std::unique_ptr<IMixedDataSource> source);
 
     // How clock times are shown in the durations (the system's zone and the user's formats).
     void SetClockFormat(const TClockFormat& format) { FClockFormat = format; }

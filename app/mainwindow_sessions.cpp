@@ -95,8 +95,3 @@ void TfmMain::btExportClick()
 {
     FCommands->ExportData(-1);
 }
-
-void TfmMain::SetMixedDataSource(std::unique_ptr<IMixedDataSource> source)
-{
-    FExport->SetMixedDataSource(std::move(source));
-}

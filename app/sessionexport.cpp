@@ -1,11 +1,13 @@
 #include "app/sessionexport.h"
 
+#include "app/fieldselection.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "app/sessionslist.h"
 #include "app/sessionsview.h"
 #include "core/writer.h"
 #include "tables/csvexport.h"
+#include "tables/graphtable.h"
 #include "tables/kmlexport.h"
 #include "tables/scratchtable.h"
 
@@ -72,11 +74,6 @@ TSessionExport::TSessionExport(IFileDialogService& fileDialogs, IMessageService&
 
 TSessionExport::~TSessionExport() = default;
 
-void TSessionExport::SetMixedDataSource(std::unique_ptr<IMixedDataSource> source)
-{
-    FMixed = std::move(source);
-}
-
 template <class F>
 bool TSessionExport::Reported(F&& write)
 {
@@ -96,7 +93,6 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
 {
     if (sessions.empty())
         return TResult::Nothing;  // nothing to write
-    const bool mix = what.Mix && FMixed;
     const bool gpsPage = FWindow.Pages.ActivePage() == GPSPage;
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Export session");
@@ -104,7 +100,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     if (what.ItemGiven) {
         options.Filter = TlmType;
         options.DefaultSuffix = QStringLiteral("tlm");
-    } else if (mix) {
+    } else if (what.Mix) {
         options.Filter = CsvType;
         options.DefaultSuffix = QStringLiteral("csv");
     } else if (what.All || !gpsPage) {
@@ -125,7 +121,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         FMessages.Error(QStringLiteral("Unsupported file format."));
         return TResult::Nothing;
     }
-    if (mix)
+    if (what.Mix)
         return ExportMixedData(*fileName, sessions) ? TResult::Table : TResult::Nothing;
 
     const int page = FWindow.Pages.ActivePage();
@@ -193,26 +189,26 @@ bool TSessionExport::ExportAllSessions(const QString& fileName, const TSessionLi
 
 bool TSessionExport::ExportMixedData(const QString& fileName, const TSessionList& sessions)
 {
-    if (SelectedSessionRow(FWindow.List, sessions) < 0) {
+    const int row = SelectedSessionRow(FWindow.List, sessions);
+    if (row < 0) {
         FMessages.Warning(QStringLiteral("Select session"));
         return false;
     }
-    const std::optional<IMixedDataSource::TSelection> selection = FMixed->SelectFields();
-    if (!selection)
+    const TMixedFieldChoice choice = FWindow.ChooseMixedFields(sessions[static_cast<size_t>(row)]->ModelName());
+    if (!choice.Accepted)
         return false;
-    if (selection->Tables.empty()) {
+    if (choice.Chosen.Tables.empty()) {
         FMessages.Warning(QStringLiteral("No data was selected."));
         return false;
     }
     const bool written = Reported([&] {
         FProgress.ShowProgress(PreparingCaption,
-                               static_cast<int32_t>(std::min<uint64_t>(selection->TotalRows, INT32_MAX)));
+                               static_cast<int32_t>(std::min<uint64_t>(choice.Chosen.TotalRows, INT32_MAX)));
         TProgressHider hider(FProgress);
-        TTempDropper dropper(FWindow.Temp);
-        PrepareMixedTable(FWindow.Temp);
-        FMixed->BuildMixedTable(*selection, FWindow.Temp, FProgress);
+        const THintSuffix hintSuffix = [this](const TTable& t) { return GetTableHintSuffix(t, FWindow.Pages); };
+        const TMixedTable mixed = BuildMixedTable(choice.Chosen.Tables, hintSuffix, FProgress);
         TExportFile file(FileNameOf(fileName));
-        WriteMixedCsv(FWindow.Temp, MixedChannelsOf(selection->Tables), LocaleListSeparator(), FProgress, file);
+        WriteMixedCsv(mixed, hintSuffix, LocaleListSeparator(), FProgress, file);
         file.Commit();
     });
     if (written)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/appsettings.h"
+#include "app/graphselect.h"
 #include "app/services.h"
 #include "core/session.h"
 #include "tables/exportfile.h"
@@ -18,32 +19,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 class TSensorPages;
 class TSessionsView;
-
-// Where the mixed CSV gets its fields and its mixed table from: the field-selection dialog with the
-// stored marks of the mixed CSV, and the building of the mixed table.
-class IMixedDataSource {
-public:
-    virtual ~IMixedDataSource() = default;
-    // The tables that hold the chosen fields, in the order of their first chosen field, and the sum of
-    // their row counts.
-    struct TSelection {
-        std::vector<TTable*> Tables;
-        uint64_t TotalRows = 0;
-    };
-    // Shows the field-selection dialog with the mixed CSV's stored marks. On OK the marks are stored, the
-    // chosen fields marked with Tag 1 (the other offered ones 0) and the selection answered (no tables
-    // when nothing was chosen); std::nullopt when the dialog was cancelled.
-    virtual std::optional<TSelection> SelectFields() = 0;
-    // Appends the rows of the chosen fields to `mixed` (given open and empty with the five fields of
-    // PrepareMixedTable, csvexport.h), stepping the progress display once per source row.
-    virtual void BuildMixedTable(const TSelection& selection, TTable& mixed, IProgressDisplay& progress) = 0;
-};
 
 // "," unless the user's locale writes numbers with a decimal comma (then ";").
 char LocaleListSeparator();
@@ -57,13 +37,12 @@ public:
         TTable& Temp;  // the scratch table
         const TAppSettings& Settings;
         std::function<void(int)> AskSaveSession;  // the save question for a row (before "Export all")
+        // The field selection of the mixed CSV for the model: the dialog with the marks stored for it.
+        std::function<TMixedFieldChoice(const std::string& modelName)> ChooseMixedFields;
     };
     TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages, IProgressDisplay& progress,
                    const TWindow& window);
     ~TSessionExport();
-
-    // Connects the mixed CSV; without a source "Mix Data" plays no part in an export.
-    void SetMixedDataSource(std::unique_ptr<IMixedDataSource> source);
 
     // Where the export was started and what the boxes say.
     struct TWhat {
@@ -91,5 +70,4 @@ private:
     IMessageService& FMessages;
     IProgressDisplay& FProgress;
     TWindow FWindow;
-    std::unique_ptr<IMixedDataSource> FMixed;
 };

@@ -1,6 +1,7 @@
 // Times the table exports in the real main window: the CSV of a page of a million rows (the writer alone
-// and the whole export with the scratch copy, in MB/s of file written), and "Export all sessions" of the
-// fullest page of the 200 MB benchmark log into one CSV. Medians of several runs.
+// and the whole export with the scratch copy, in MB/s of file written), the mixed CSV of that page's
+// visible fields (the mixed table and the writer), and "Export all sessions" of the fullest page of the
+// 200 MB benchmark log into one CSV. Medians of several runs.
 //
 //   export_bench                        a generated log whose one flight fills pages of over a million
 //                                       rows, and the generated 200 MB benchmark log
@@ -102,6 +103,28 @@ void MillionRowPage(const std::string& log)
     const double mb = FileMb(file);
     std::printf("  CSV writer alone: %.1f MB in %.0f ms (median of 5): %.0f MB/s\n", mb, Median(writer) * 1000,
                 mb / Median(writer));
+
+    // The mixed CSV of the same page with every visible field chosen: the mixed table built, then written.
+    for (int f = 0; f < table.FieldCount(); ++f)
+        table.Fields(f).Tag = f > 0 && table.Fields(f).Visible ? 1 : 0;
+    TTable* chosen[] = {&table};
+    const THintSuffix suffix = [](const TTable&) { return std::string(" (Page)"); };
+    std::vector<double> mixedBuild, mixedWriter;
+    for (int run = 0; run < 5; ++run) {
+        TStopwatch build;
+        const TMixedTable mixed = BuildMixedTable(chosen, suffix, quiet);
+        mixedBuild.push_back(build.Seconds());
+        TStopwatch sw;
+        TExportFile out(file);
+        WriteMixedCsv(mixed, suffix, ',', quiet, out);
+        out.Commit();
+        mixedWriter.push_back(sw.Seconds());
+    }
+    for (int f = 0; f < table.FieldCount(); ++f)
+        table.Fields(f).Tag = 0;
+    std::printf("  mixed CSV: table built in %.0f ms, %.1f MB written in %.0f ms (medians of 5): %.0f MB/s\n",
+                Median(mixedBuild) * 1000, FileMb(file), Median(mixedWriter) * 1000,
+                FileMb(file) / Median(mixedWriter));
 
     // The whole export from the Export button: scratch copy, CSV, file in place.
     std::vector<double> whole;

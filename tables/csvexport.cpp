@@ -1,17 +1,18 @@
 #include "tables/csvexport.h"
 
 #include "core/sensordata.h"
-#include "tables/column.h"
-#include "tables/numberformat.h"
 #include "tables/valuetext.h"
 
-#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
 
-constexpr double NoDataMarker = 4294967295.0;
+// The caption of the mixed CSV's first column.
+constexpr std::string_view MixedTimeCaption = "Timestamp";
 
 bool IsDigit(char c)
 {
@@ -58,7 +59,7 @@ public:
         TValue value = FField.ValueAt(row);
         if (FHas && value == FValue)
             return FText;
-        if (FField.IsNumeric() && !value.IsNull() && value.AsDouble() == NoDataMarker)
+        if (FField.IsNumeric() && !value.IsNull() && value.AsDouble() == NoDataCardinalValue)
             FText.clear();
         else
             FText = FieldText(FField, value);
@@ -147,158 +148,67 @@ void WriteTableCsv(const TTable& table, char separator, IProgressDisplay& progre
     }
 }
 
-void PrepareMixedTable(TTable& mixed)
-{
-    mixed.ClearFieldDefs();
-    mixed.AddFieldDef({std::string(MixedTimestampField), fcLongWord, 0});
-    mixed.AddFieldDef({std::string(MixedChannelIdField), fcInteger, 0});
-    mixed.AddFieldDef({std::string(MixedChannelNameField), fcString, 266});
-    mixed.AddFieldDef({std::string(MixedDataValueField), fcSingle, 0});
-    mixed.AddFieldDef({std::string(MixedPrecField), fcInteger, 0});
-    mixed.Open();
-    mixed.Fields(0).OnGetText = thTimestamp;
-}
-
-std::vector<TMixedChannel> MixedChannelsOf(std::span<TTable* const> tables)
-{
-    std::vector<TMixedChannel> channels;
-    for (const TTable* t : tables) {
-        if (t->RecordCount() == 0)
-            continue;
-        for (int i = 1; i < t->FieldCount(); ++i)
-            if (t->Fields(i).Tag == 1)
-                channels.push_back({t, &t->Fields(i)});
-    }
-    return channels;
-}
-
 namespace {
 
-// One value of the mixed table on its way to a line.
-struct TMixedCell {
-    uint32_t Time;
-    uint32_t Group;       // the first channel of the channel's table
-    uint32_t Occurrence;  // among the channel's rows of the same time
-    uint32_t Channel;
-    uint32_t Row;         // physical row of the mixed table
-};
-
-// The text of a channel's value: its source field's display text, else the value with Prec decimals.
-std::string MixedValueText(const TField* source, float value, int32_t prec)
-{
-    if (source) {
-        TValue cell;
-        try {
-            cell = ConvertCell(source->Class(), source->Size(), TValue(value));
-        } catch (const TTableError&) {
-            cell = TValue(value);  // out of the source's range: the number as it is
+// The text a mixed column carries: the cell text at the column's latest non-Null row, "0" before it.
+// Most lines leave a column's row as it was, and then its text too.
+class TCarriedText {
+public:
+    explicit TCarriedText(const TField& field) : FCells(field) {}
+    TCarriedText(const TCarriedText&) = delete;
+    TCarriedText& operator=(const TCarriedText&) = delete;
+    const std::string& Text(std::optional<uint32_t> row)
+    {
+        if (!row)
+            return FBefore;
+        if (row != FRow) {
+            FText = &FCells.Text(*row);
+            FRow = row;
         }
-        return FieldText(*source, cell);
+        return *FText;
     }
-    return prec >= 0 ? FormatFixed(value, prec) : FormatGeneral(value, 7);
-}
+
+private:
+    TCellTexts FCells;
+    std::optional<uint32_t> FRow;
+    const std::string* FText = nullptr;
+    const std::string FBefore = "0";
+};
 
 }  // namespace
 
-void WriteMixedCsv(const TTable& mixed, std::span<const TMixedChannel> channels, char separator,
+void WriteMixedCsv(const TMixedTable& mixed, const THintSuffix& hintSuffix, char separator,
                    IProgressDisplay& progress, ITextSink& out)
 {
-    const TField& time = mixed.FieldByName(MixedTimestampField);
-    const TField& id = mixed.FieldByName(MixedChannelIdField);
-    const TField& name = mixed.FieldByName(MixedChannelNameField);
-    const TField& data = mixed.FieldByName(MixedDataValueField);
-    const TField& prec = mixed.FieldByName(MixedPrecField);
-    const TColumn& idColumn = id.Column();
-    const TColumn& timeColumn = time.Column();
-
-    // Channel count, captions and decimals from each channel's first row.
-    const uint32_t rows = mixed.RecordCount();
-    std::vector<uint32_t> physical(rows);
-    uint32_t channelCount = 0;
-    for (uint32_t k = 0; k < rows; ++k) {
-        physical[k] = mixed.RowAt(k);
-        const int64_t c = idColumn.Get(physical[k]).AsInt64();
-        if (c < 0)
-            throw TTableError("A mixed table's channel number is below 0.");
-        channelCount = std::max(channelCount, static_cast<uint32_t>(c) + 1);
-    }
-    // Physical rows in append order: equal times of a channel keep their order.
-    std::sort(physical.begin(), physical.end());
-    std::vector<std::string> captions(channelCount);
-    std::vector<int32_t> decimals(channelCount, 0);
-    std::vector<bool> seen(channelCount, false);
-    for (uint32_t row : physical) {
-        const auto c = static_cast<uint32_t>(idColumn.Get(row).AsInt64());
-        if (!seen[c]) {
-            seen[c] = true;
-            captions[c] = name.ValueAt(row).AsString();
-            decimals[c] = static_cast<int32_t>(prec.ValueAt(row).AsInt64());
-        }
-    }
-    // A channel's group is the first channel of its table.
-    std::vector<uint32_t> group(channelCount);
-    for (uint32_t c = 0; c < channelCount; ++c) {
-        group[c] = c;
-        if (c < channels.size() && channels[c].Table)
-            for (uint32_t d = 0; d < c; ++d)
-                if (d < channels.size() && channels[d].Table == channels[c].Table) {
-                    group[c] = d;
-                    break;
-                }
-    }
-
-    std::vector<TMixedCell> cells;
-    cells.reserve(rows);
-    for (uint32_t row : physical) {
-        const auto c = static_cast<uint32_t>(idColumn.Get(row).AsInt64());
-        cells.push_back({static_cast<uint32_t>(timeColumn.Get(row).AsInt64()), group[c], 0, c, row});
-    }
-    std::stable_sort(cells.begin(), cells.end(), [](const TMixedCell& a, const TMixedCell& b) {
-        return a.Channel != b.Channel ? a.Channel < b.Channel : a.Time < b.Time;
-    });
-    for (size_t i = 1; i < cells.size(); ++i)
-        if (cells[i].Channel == cells[i - 1].Channel && cells[i].Time == cells[i - 1].Time)
-            cells[i].Occurrence = cells[i - 1].Occurrence + 1;
-    std::sort(cells.begin(), cells.end(), [](const TMixedCell& a, const TMixedCell& b) {
-        if (a.Time != b.Time)
-            return a.Time < b.Time;
-        if (a.Group != b.Group)
-            return a.Group < b.Group;
-        if (a.Occurrence != b.Occurrence)
-            return a.Occurrence < b.Occurrence;
-        return a.Channel < b.Channel;
-    });
-
     std::string line;
-    AppendCsvField(line, time.DisplayLabel(), separator);
-    for (const std::string& caption : captions) {
-        line.push_back(separator);
-        AppendCsvField(line, caption, separator);
+    AppendCsvField(line, MixedTimeCaption, separator);
+    // One deque per source: a column's text stays where its cell texts are.
+    std::vector<std::deque<TCarriedText>> columns(mixed.Sources.size());
+    for (size_t s = 0; s < mixed.Sources.size(); ++s) {
+        const TMixedSource& source = mixed.Sources[s];
+        const std::string suffix = hintSuffix(*source.Table);
+        for (const TMixedColumn& column : source.Columns) {
+            const TField& field = source.Table->Fields(column.Field);
+            line.push_back(separator);
+            AppendCsvField(line, field.DisplayLabel() + suffix, separator);
+            columns[s].emplace_back(field);
+        }
     }
     EndLine(line, out);
 
-    std::vector<std::string> carried(channelCount, "0");
-    int32_t lineNumber = 0;
-    for (size_t i = 0; i < cells.size();) {
-        size_t end = i + 1;
-        while (end < cells.size() && cells[end].Time == cells[i].Time && cells[end].Group == cells[i].Group &&
-               cells[end].Occurrence == cells[i].Occurrence)
-            ++end;
-        progress.StepProgress(lineNumber++);
-        for (size_t j = i; j < end; ++j) {
-            const TMixedCell& cell = cells[j];
-            if (data.IsNullAt(cell.Row))
-                continue;
-            const TField* source = cell.Channel < channels.size() ? channels[cell.Channel].Field : nullptr;
-            carried[cell.Channel] = MixedValueText(source, static_cast<float>(data.ValueAt(cell.Row).AsDouble()),
-                                                   decimals[cell.Channel]);
-        }
-        AppendCsvField(line, TimestampToStr(cells[i].Time), separator);
-        for (const std::string& text : carried) {
-            line.push_back(separator);
-            AppendCsvField(line, text, separator);
-        }
+    TMixedMerge merge(mixed);
+    int32_t k = 0;
+    while (merge.Next()) {
+        progress.StepProgress(k);
+        if (k < INT32_MAX)
+            ++k;
+        AppendCsvField(line, TimestampToStr(merge.Timestamp()), separator);
+        for (size_t s = 0; s < columns.size(); ++s)
+            for (size_t c = 0; c < columns[s].size(); ++c) {
+                line.push_back(separator);
+                AppendCsvField(line, columns[s][c].Text(merge.CarriedRow(static_cast<int>(s), static_cast<int>(c))),
+                               separator);
+            }
         EndLine(line, out);
-        i = end;
     }
 }

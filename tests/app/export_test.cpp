@@ -2,15 +2,17 @@
 // "Export all sessions" into one CSV, the mixed CSV, and what a failed export leaves.
 #include "windowtest.h"
 
+#include "app/fieldselection.h"
 #include "app/pagedefs.h"
 #include "app/sessionexport.h"
 #include "core/parser.h"
-#include "tables/csvexport.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -65,54 +67,6 @@ void WriteFile(const QString& path, const std::string& content)
     f.write(content.data(), static_cast<qint64>(content.size()));
 }
 
-// The mixed CSV's field selection and mixed table, as the graph pages' selection dialog gives them:
-// the chosen tables with their fields marked, and the mixed rows built per source row.
-class TMixedDouble final : public IMixedDataSource {
-public:
-    std::optional<TSelection> SelectFields() override
-    {
-        ++Asked;
-        if (Cancel)
-            return std::nullopt;
-        TSelection s;
-        for (const auto& [table, field] : Chosen) {
-            for (int i = 1; i < table->FieldCount(); ++i)
-                if (table->Fields(i).FieldName() == field)
-                    table->Fields(i).Tag = 1;
-            if (std::find(s.Tables.begin(), s.Tables.end(), table) == s.Tables.end()) {
-                s.Tables.push_back(table);
-                s.TotalRows += table->RecordCount();
-            }
-        }
-        return s;
-    }
-    void BuildMixedTable(const TSelection& selection, TTable& mixed, IProgressDisplay& progress) override
-    {
-        int base = 0;
-        int32_t k = 1;
-        for (TTable* t : selection.Tables) {
-            int id = base;
-            for (uint32_t p = 0; p < t->RecordCount(); ++p) {
-                progress.StepProgress(k++);
-                const uint32_t row = t->RowAt(p);
-                id = base;
-                for (int i = 1; i < t->FieldCount(); ++i) {
-                    const TField& f = t->Fields(i);
-                    if (f.Tag != 1)
-                        continue;
-                    mixed.AppendRecord({t->Fields(0).ValueAt(row), id++, f.DisplayLabel() + " (" + t->Name() + ")",
-                                        f.ValueAt(row), 2});
-                }
-            }
-            base = id;
-        }
-    }
-
-    std::vector<std::pair<TTable*, std::string>> Chosen;
-    bool Cancel = false;
-    int Asked = 0;
-};
-
 class Export : public Window {
 protected:
     TfmMain& OpenAt(const TlmWriter& log, int session, int page)
@@ -134,6 +88,24 @@ protected:
         Find<QCheckBox>(box)->click();
         ASSERT_TRUE(Find<QCheckBox>(box)->isChecked()) << box;
     }
+    // Answers the field selection of the mixed CSV: the items whose data name is in `check` get a check
+    // mark, the others lose theirs; then OK (or Cancel). Shown lists the checked items as it came up.
+    std::unique_ptr<TModalAnswer> AnswerSelection(QStringList check, bool ok = true)
+    {
+        return std::make_unique<TModalAnswer>(QStringLiteral("fmGraphSelect"), [this, check, ok](QWidget* dialog) {
+            auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("lvSensors"));
+            Shown.clear();
+            for (int g = 0; g < list->topLevelItemCount(); ++g)
+                for (int i = 0; i < list->topLevelItem(g)->childCount(); ++i) {
+                    QTreeWidgetItem* item = list->topLevelItem(g)->child(i);
+                    if (item->checkState(0) == Qt::Checked)
+                        Shown << item->text(1);
+                    item->setCheckState(0, check.contains(item->text(1)) ? Qt::Checked : Qt::Unchecked);
+                }
+            dialog->findChild<QPushButton*>(QLatin1String(ok ? "btOK" : "btCancel"))->click();
+        });
+    }
+    QStringList Shown;
     QStringList FolderFiles()
     {
         return QDir(Files.Path(QString())).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -168,11 +140,7 @@ TEST_F(Export, SaveDialogFileTypes)
     EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm + ";;" + kml, QStringLiteral("kml")));
     Trigger("miSessionsExport");
     EXPECT_EQ(asked(), std::pair(tlm, QStringLiteral("tlm")));
-    // "Mix Data" plays no part while the mixed CSV is not connected.
     Check("cbCombine");
-    ExportTo({});
-    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm + ";;" + kml, QStringLiteral("kml")));
-    m.SetMixedDataSource(std::make_unique<TMixedDouble>());
     ExportTo({});
     EXPECT_EQ(asked(), std::pair(csv, QStringLiteral("csv")));
     Find<QCheckBox>("cbCombine")->click();
@@ -296,7 +264,7 @@ TEST_F(Export, FailuresLeaveTheOldFile)
         << Services.Messages.Log[0].Text.toStdString();
 }
 
-TEST_F(Export, MixedCsv)
+TEST_F(Export, MixedCsvOfFieldsChosenInTheSelection)
 {
     TlmWriter w;
     Begin(w, "Alpha");
@@ -304,45 +272,95 @@ TEST_F(Export, MixedCsv)
     Current(w, 150, 50);
     Voltage(w, 200, 1250);
     TfmMain& m = Open(w);
-    auto* mixed = new TMixedDouble;
-    m.SetMixedDataSource(std::unique_ptr<IMixedDataSource>(mixed));
     SessionsList(m).SelectSession(0);
     Check("cbCombine");
+    const QString volts = QString::fromStdString(m.Pages().Page(VoltagePage).Table->FieldByName("Voltage").DisplayLabel());
+    const QString amps = QString::fromStdString(m.Pages().Page(CurrentPage).Table->FieldByName("Current").DisplayLabel());
 
     // Leaving the session unticks "Mix Data": no mixed export without a session.
     SessionsList(m).SelectSession(-1);
     EXPECT_FALSE(Find<QCheckBox>("cbCombine")->isChecked());
-    ExportTo(QStringLiteral("mix.csv"));
-    EXPECT_EQ(mixed->Asked, 0);
+    {
+        auto answer = AnswerSelection({}, false);
+        ExportTo(QStringLiteral("mix.csv"));
+        EXPECT_FALSE(answer->Seen());
+    }
     EXPECT_FALSE(QFile::exists(Files.Path("mix.csv")));
 
     SessionsList(m).SelectSession(0);
     Check("cbCombine");
     Services.Messages.Log.clear();
-    mixed->Cancel = true;
-    ExportTo(QStringLiteral("mix.csv"));
-    EXPECT_EQ(mixed->Asked, 1);
-    mixed->Cancel = false;
-    ExportTo(QStringLiteral("mix.csv"));  // nothing chosen
-    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"warning", "No data was selected."}}));
-    EXPECT_FALSE(QFile::exists(Files.Path("mix.csv")));
+    struct Step {
+        QStringList Check;
+        bool Ok;
+        std::vector<TMessage> Said;
+    };
+    const Step nothing[] = {
+        {{volts}, false, {}},                                        // cancelled
+        {{}, true, {{"warning", "No data was selected."}}},          // nothing chosen
+    };
+    for (const Step& step : nothing) {
+        SCOPED_TRACE(step.Ok ? "nothing chosen" : "cancelled");
+        Services.Messages.Log.clear();
+        auto answer = AnswerSelection(step.Check, step.Ok);
+        ExportTo(QStringLiteral("mix.csv"));
+        EXPECT_TRUE(answer->Seen());
+        EXPECT_EQ(Services.Messages.Log, step.Said);
+        EXPECT_FALSE(QFile::exists(Files.Path("mix.csv")));
+    }
 
-    TTable* volts = m.Pages().Page(VoltagePage).Table;
-    TTable* current = m.Pages().Page(CurrentPage).Table;
-    mixed->Chosen = {{volts, "Voltage"}, {current, "Current"}};
     Services.Messages.Log.clear();
-    ExportTo(QStringLiteral("mix.csv"));
+    {
+        auto answer = AnswerSelection({volts, amps});
+        ExportTo(QStringLiteral("mix.csv"));
+        EXPECT_TRUE(answer->Seen());
+        EXPECT_EQ(answer->Parent(), &m);
+    }
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"information", "Export completed"}}));
-    const std::string currentText = current->Fields(1).DisplayTextAt(0);
-    EXPECT_EQ(Contents(Files.Path("mix.csv")), Bom + "Timestamp,Voltage (V) (vtVoltage),Current (A) (vtCurrent)\r\n"
-                                                     "0:00:00.00,12.00,0\r\n"
-                                                     "0:00:00.50,12.00," + currentText + "\r\n"
-                                                     "0:00:01.00,12.50," + currentText + "\r\n");
+    // Tables in page order (the current page stands first), each field with its page's hint; the
+    // current's text is the one its page shows.
+    const std::string current = m.Pages().Page(CurrentPage).Table->FieldByName("Current").DisplayTextAt(0);
+    ASSERT_FALSE(current.empty());
+    EXPECT_EQ(Contents(Files.Path("mix.csv")), Bom + "Timestamp,Current (A) (Cur),Voltage (V) (Volt)\r\n"
+                                                     "0:00:00.00,0,12.00\r\n"
+                                                     "0:00:00.50," + current + ",12.00\r\n"
+                                                     "0:00:01.00," + current + ",12.50\r\n");
     EXPECT_FALSE(m.Progress().Visible());
+    // The choice is stored for the model under the mixed CSV's key, not the mixed graph's, and offered
+    // again the next time.
+    const std::string voltsMark =
+        volts.toStdString() + "_" + m.Pages().TabCaption(VoltagePage).toStdString();
+    EXPECT_EQ(Get(MixSelectionKeyPath("Alpha", true), voltsMark), 1);
+    EXPECT_FALSE(Services.Store.KeyExists(MixSelectionKeyPath("Alpha", false)));
+    {
+        auto answer = AnswerSelection({amps}, false);
+        ExportTo(QStringLiteral("mix.csv"));
+        EXPECT_TRUE(answer->Seen());
+    }
+    EXPECT_EQ(Shown, (QStringList{amps, volts}));
+
+    // A file that cannot be made: told why, the older file stays as it was, nothing is left behind.
+    WriteFile(Files.Path("keep.csv"), "old csv");
+    for (const char* name : {"missing/mix.csv", "keep.csv/mix.csv"}) {
+        SCOPED_TRACE(name);
+        Services.Messages.Log.clear();
+        auto answer = AnswerSelection({volts});
+        ExportTo(QString::fromLatin1(name));
+        EXPECT_TRUE(answer->Seen());
+        ASSERT_EQ(Services.Messages.Log.size(), 1u);
+        EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+        EXPECT_EQ(Contents(Files.Path("keep.csv")), "old csv");
+        EXPECT_EQ(FolderFiles(), (QStringList{"keep.csv", "log.tlm", "mix.csv"}));
+        EXPECT_FALSE(m.Progress().Visible());
+    }
 
     // A ".tlm" name typed with "Mix Data" checked goes to the log writer.
-    const int asked = mixed->Asked;
-    ExportTo(QStringLiteral("mix.tlm"));
-    EXPECT_EQ(mixed->Asked, asked);
-    EXPECT_TRUE(QFile::exists(Files.Path("mix.tlm")));
+    {
+        auto answer = AnswerSelection({}, false);
+        ExportTo(QStringLiteral("mix.tlm"));
+        EXPECT_FALSE(answer->Seen());
+    }
+    TSessionList back;
+    ASSERT_TRUE(ParseLogFile(Files.Path("mix.tlm").toStdString(), &back, {}, nullptr).Ok);
+    EXPECT_EQ(back.size(), 1u);
 }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -261,46 +262,52 @@ TEST(KmlExport, XmlText)
 
 namespace {
 
-struct TMixedRow {
-    uint32_t Time;
-    int Channel;
-    std::string Name;
-    TValue Value;
-    int Prec;
-};
-
-void FillMixed(TTable& mixed, const std::vector<TMixedRow>& rows)
+// The hint suffix of a table in these tests: its name without the "vt".
+std::string TestSuffix(const TTable& t)
 {
-    PrepareMixedTable(mixed);
-    for (const TMixedRow& r : rows)
-        mixed.AppendRecord({r.Time, r.Channel, r.Name, r.Value, r.Prec});
-    mixed.SetIndexFieldNames("ChannelID ASC;Timestamp ASC");
+    return " (" + t.Name().substr(2) + ")";
 }
 
-std::string MixedCsv(const TTable& mixed, const std::vector<TMixedChannel>& channels, char sep = ',')
+// The mixed CSV of the fields marked with Tag 1 in these tables.
+std::string MixedCsv(std::initializer_list<TTable*> tables, char sep = ',')
 {
+    const std::vector<TTable*> chosen(tables);
     TProgressRecorder progress;
+    const TMixedTable mixed = BuildMixedTable(chosen, TestSuffix, progress);
     TStringSink sink;
-    WriteMixedCsv(mixed, channels, sep, progress, sink);
+    WriteMixedCsv(mixed, TestSuffix, sep, progress, sink);
     return sink.Text;
 }
 
 }  // namespace
 
-TEST(MixedCsv, FieldsOfTwoTablesCarryTheirLastText)
+TEST(MixedCsv, FieldsOfTablesThatNeverShareATimeCarryTheirLastText)
 {
-    // Voltage rows at 1 s and 3 s, current rows at 2 s and 4 s: every line holds one fresh value.
-    TTable mixed("vtTemp");
-    FillMixed(mixed, {{100, 0, "Voltage (V) (Volt)", 12.5, 2},
-                      {300, 0, "Voltage (V) (Volt)", 12.25, 2},
-                      {200, 1, "Current (A) (Curr)", 3.0, 1},
-                      {400, 1, "Current (A) (Curr)", Null, 1}});
-    EXPECT_EQ(MixedCsv(mixed, {}, ';'),
-              "Timestamp;Voltage (V) (Volt);Current (A) (Curr)\r\n"
+    // Voltage rows at 1 s and 3 s, current rows at 2 s and 4 s (appended out of order): every line holds
+    // one fresh value; the current is "0" until its first row; a current row without a value repeats
+    // the last text.
+    TSensorTables tables;
+    TTable& volts = tables["vtVoltage"];
+    TTable& amps = tables["vtCurrent"];
+    Fill(volts, {{300u, 12.25}, {100u, 12.5}});
+    Fill(amps, {{200u, 3.0}, {400u, Null}});
+    volts.FieldByName("Voltage").Tag = 1;
+    amps.FieldByName("Current").Tag = 1;
+    const std::string volt = volts.FieldByName("Voltage").DisplayLabel() + " (Voltage)";
+    const std::string amp = amps.FieldByName("Current").DisplayLabel() + " (Current)";
+    EXPECT_EQ(MixedCsv({&volts, &amps}, ';'),
+              "Timestamp;" + volt + ";" + amp + "\r\n"
               "0:00:01.00;12.50;0\r\n"
-              "0:00:02.00;12.50;3.0\r\n"
-              "0:00:03.00;12.25;3.0\r\n"
-              "0:00:04.00;12.25;3.0\r\n");  // a cell without a value repeats the last text
+              "0:00:02.00;12.50;3.00\r\n"
+              "0:00:03.00;12.25;3.00\r\n"
+              "0:00:04.00;12.25;3.00\r\n");
+    // The tables' order is the columns' order; lines stay in time order.
+    EXPECT_EQ(MixedCsv({&amps, &volts}),
+              "Timestamp," + amp + "," + volt + "\r\n"
+              "0:00:01.00,0,12.50\r\n"
+              "0:00:02.00,3.00,12.50\r\n"
+              "0:00:03.00,3.00,12.25\r\n"
+              "0:00:04.00,3.00,12.25\r\n");
 }
 
 TEST(MixedCsv, FieldsOfOneTableChangeTogether)
@@ -308,66 +315,69 @@ TEST(MixedCsv, FieldsOfOneTableChangeTogether)
     TSensorTables tables;
     TTable& gps = tables["vtGPS"];
     TTable& volts = tables["vtVoltage"];
-    Fill(gps, {{100u}, {200u}});
-    Fill(volts, {{200u}});
-    TField& fix = gps.FieldByName("Fix");
-    TField& alt = gps.FieldByName("Alt");
-    fix.Tag = 1;
-    alt.Tag = 1;
+    gps.Open();
+    for (const auto& [time, alt, fix] : {std::tuple(100u, 100.0, 2), std::tuple(200u, 150.5, 1)}) {
+        gps.Insert();
+        gps.Fields(0).SetValue(time);
+        gps.FieldByName("Alt").SetValue(alt);
+        gps.FieldByName("Fix").SetValue(fix);
+        gps.Post();
+    }
+    Fill(volts, {{200u, 11.5}});
+    gps.FieldByName("Fix").Tag = 1;
+    gps.FieldByName("Alt").Tag = 1;
     volts.FieldByName("Voltage").Tag = 1;
     TTable& empty = tables["vtCurrent"];
     Fill(empty, {});
-    empty.Fields(1).Tag = 1;  // a table without rows takes no channel
-    TTable* chosen[] = {&gps, &empty, &volts};
-    const std::vector<TMixedChannel> channels = MixedChannelsOf(chosen);
-    ASSERT_EQ(channels.size(), 3u);
-    EXPECT_EQ(channels[0].Field, &alt);
-    EXPECT_EQ(channels[1].Field, &fix);
-    EXPECT_EQ(channels[2].Table, &volts);
-
-    // As the mixed table is built: per source row, its chosen fields in order.
-    TTable mixed("vtTemp");
-    FillMixed(mixed, {{100, 0, "Altitude (m) (GPS)", 100.0, 2},
-                      {100, 1, "Fix (GPS)", 2.0, 0},
-                      {200, 0, "Altitude (m) (GPS)", 150.5, 2},
-                      {200, 1, "Fix (GPS)", 1.0, 0},
-                      {200, 2, "Voltage (V) (Volt)", 11.5, 2}});
-    // Equal times of different tables stay on lines of their own; the fix shows its text.
-    EXPECT_EQ(MixedCsv(mixed, channels),
-              "Timestamp,Altitude (m) (GPS),Fix (GPS),Voltage (V) (Volt)\r\n"
-              "0:00:01.00,100.00,3D fix,0\r\n"
-              "0:00:02.00,150.50,Fix,0\r\n"
-              "0:00:02.00,150.50,Fix,11.50\r\n");
-    // Without the sources every channel is a table of its own and shows its decimals.
-    EXPECT_EQ(MixedCsv(mixed, {}),
-              "Timestamp,Altitude (m) (GPS),Fix (GPS),Voltage (V) (Volt)\r\n"
-              "0:00:01.00,100.00,0,0\r\n"
-              "0:00:01.00,100.00,2,0\r\n"
-              "0:00:02.00,150.50,2,0\r\n"
-              "0:00:02.00,150.50,1,0\r\n"
-              "0:00:02.00,150.50,1,11.50\r\n");
+    empty.FieldByName("Current").Tag = 1;
+    // Field order within a table; rows of equal time stay on lines of their own, the earlier table's
+    // first; the fix shows its handler's text; a table without rows keeps its "0".
+    const std::string alt = gps.FieldByName("Alt").DisplayLabel();
+    const std::string current = empty.FieldByName("Current").DisplayLabel();
+    ASSERT_LT(gps.FieldByName("Alt").Index(), gps.FieldByName("Fix").Index());
+    EXPECT_EQ(MixedCsv({&gps, &empty, &volts}),
+              "Timestamp," + alt + " (GPS),Fix (GPS)," + current + " (Current),Voltage (V) (Voltage)\r\n"
+              "0:00:01.00,100.00,3D fix,0,0\r\n"
+              "0:00:02.00,150.50,Fix,0,0\r\n"
+              "0:00:02.00,150.50,Fix,0,11.50\r\n");
 }
 
-TEST(MixedCsv, RepeatedTimesOfOneTablePairTheirRows)
+TEST(MixedCsv, CellTextsAsTheTableCsvWritesThem)
 {
     TTable src("vtX");
     src.AddField({"Timestamp", fcLongWord});
-    src.AddField({"A", fcInteger});
-    src.AddField({"B", fcInteger});
-    Fill(src, {{100u}});
+    src.AddField({"Count", fcLongWord});
+    src.AddField({"Name", fcString, 40});
+    src.AddField({"Unchosen", fcLongWord});
+    Fill(src, {{100u, 4294967294u, "x", 1u},
+               {200u, 4294967295u, "4294967295", 2u},  // the no-data marker: no number, but a text is a text
+               {300u, Null, Null, 3u},                  // Null cells repeat the last texts, the empty one too
+               {400u, 16777217u, "say \"hi\", then", 4u},
+               {400u, 7u, "-x", 5u}});                  // a second row at the same time has a line of its own
     src.Fields(1).Tag = 1;
     src.Fields(2).Tag = 1;
-    TTable* chosen[] = {&src};
-    TTable mixed("vtTemp");
-    FillMixed(mixed, {{100, 0, "A", 1.0, 0}, {100, 1, "B", 10.0, 0}, {100, 0, "A", 2.0, 0}, {100, 1, "B", 20.0, 0}});
-    EXPECT_EQ(MixedCsv(mixed, MixedChannelsOf(chosen)), "Timestamp,A,B\r\n0:00:01.00,1,10\r\n0:00:01.00,2,20\r\n");
+    EXPECT_EQ(MixedCsv({&src}),
+              "Timestamp,Count (X),Name (X)\r\n"
+              "0:00:01.00,4294967294,x\r\n"
+              "0:00:02.00,,4294967295\r\n"
+              "0:00:03.00,,4294967295\r\n"
+              "0:00:04.00,16777217,\"say \"\"hi\"\", then\"\r\n"
+              "0:00:04.00,7,\"-x\"\r\n");
+
+    // The header is not cut, however long the caption; a caption holding the separator is quoted.
+    src.Fields(1).Caption = std::string(300, 'c');
+    src.Fields(2).Caption = "a;b";
+    const std::string csv = MixedCsv({&src}, ';');
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Timestamp;" + std::string(300, 'c') + " (X);\"a;b (X)\"");
 }
 
-TEST(MixedCsv, EmptyTableGivesTheHeaderAlone)
+TEST(MixedCsv, NothingChosenGivesTheHeaderAlone)
 {
-    TTable mixed("vtTemp");
-    FillMixed(mixed, {});
-    EXPECT_EQ(MixedCsv(mixed, {}), "Timestamp\r\n");
+    EXPECT_EQ(MixedCsv({}), "Timestamp\r\n");
+    TSensorTables tables;
+    TTable& volts = tables["vtVoltage"];
+    Fill(volts, {{100u, 12.5}});
+    EXPECT_EQ(MixedCsv({&volts}), "Timestamp\r\n0:00:01.00\r\n");  // a table without a chosen field
 }
 
 // --- The export file ------------------------------------------------------------------------------
