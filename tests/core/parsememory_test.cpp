@@ -95,7 +95,7 @@ TEST(ParseMemory, BytesPerShortSession)
 
 TEST(ParseMemory, BytesPerRecordOfALongSession)
 {
-    // A record object takes 48 bytes and one pointer in the record list, whose spare room is less than
+    // A record object (24 bytes) and its raw copy (24 bytes) take 48 bytes and one pointer in the record list, whose spare room is less than
     // its size (16 bytes a record at most); the arena leaves at most a fifth of its chunks unused
     // (48 * 5 / 4 = 60): 76 bytes a record at most, against 20 bytes in the file.
     const int records = 100000;
