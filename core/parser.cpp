@@ -36,7 +36,7 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     return skip;
 }
 
-// Opens a log file with a read buffer to its size.
+// Opens a log file: its bytes mapped, for the records to point into.
 auto FileOpener(const std::string& fileName)
 {
     return [&fileName] { return std::make_unique<TFileReader>(fileName); };

@@ -135,15 +135,25 @@ std::vector<uint8_t> DigestLog()
     return GenerateLog(opt);
 }
 
-std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::string& tempDir)
+std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::string& tempDir, TLoadFrom from)
 {
+    const std::string tag = "quorlin-digest-" + std::to_string(::getpid());
+    const std::string logPath = (std::filesystem::path(tempDir) / (tag + "-log.tlm")).string();
+    if (from == TLoadFrom::File) {
+        std::ofstream f(logPath, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+        if (!f)
+            throw std::runtime_error("cannot write " + logPath);
+    }
     std::vector<TDigest> out;
     for (bool current : {true, false}) {
         const std::string parser = current ? "current" : "legacy";
         TSessionList sessions;
         TParseOptions options;
         options.UseNewParser = current;
-        TParseResult r = ParseLogBytes(log.data(), log.size(), "digest.tlm", &sessions, options, nullptr);
+        TParseResult r = from == TLoadFrom::File
+                             ? ParseLogFile(logPath, &sessions, options, nullptr)
+                             : ParseLogBytes(log.data(), log.size(), "digest.tlm", &sessions, options, nullptr);
         if (!r.Ok)
             throw std::runtime_error(r.Error);
 
@@ -175,7 +185,7 @@ std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::strin
         }
 
         THash tlm;
-        const std::string path = (std::filesystem::path(tempDir) / ("quorlin-digest-" + std::to_string(::getpid()) + ".tlm")).string();
+        const std::string path = (std::filesystem::path(tempDir) / (tag + "-export.tlm")).string();
         for (const auto& s : sessions) {
             TWriteResult w = ExportSessionToTlm(path, *s);
             if (!w.Ok)
@@ -187,6 +197,8 @@ std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::strin
         std::filesystem::remove(path);
         out.push_back({parser + " tlm", tlm.Value()});
     }
+    if (from == TLoadFrom::File)
+        std::filesystem::remove(logPath);
     return out;
 }
 

@@ -21,8 +21,10 @@ std::vector<uint8_t> DigestLog();
 // Loads the log with both parsers and digests, per parser: the sessions' own values, the tables in each
 // of the four modes with the default settings, the tables in each mode with the other units, receiver
 // filtering and altitude-zero handling, and the .tlm export of every session. tempDir holds the exported
-// files while they are read back.
-std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::string& tempDir);
+// files while they are read back, and the log itself when it is loaded as a file.
+enum class TLoadFrom { Memory, File };
+std::vector<TDigest> DigestsOf(const std::vector<uint8_t>& log, const std::string& tempDir,
+                               TLoadFrom from = TLoadFrom::Memory);
 
 // "name hex" lines.
 std::string Format(const std::vector<TDigest>& digests);

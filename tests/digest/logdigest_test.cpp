@@ -1,6 +1,7 @@
 // Every value a user sees of the generated digest log stays as stored in expected_digests.txt: every
 // cell of every table of every session in every mode, with both parsers and two sets of settings, and the
-// .tlm export of every session. A change meant to alter these values regenerates the file with log_digest.
+// .tlm export of every session, whether the log is loaded from memory or from a file. A change meant to
+// alter these values regenerates the file with log_digest.
 #include "logdigest.h"
 
 #include "core/parser.h"
@@ -27,8 +28,12 @@ TEST(LogDigest, EveryVisibleValueOfTheGeneratedLogStaysTheSame)
 {
     const std::string expected = ExpectedDigests();
     ASSERT_FALSE(expected.empty()) << "expected_digests.txt is missing";
-    const auto digests = logdigest::DigestsOf(logdigest::DigestLog(), std::filesystem::temp_directory_path());
-    EXPECT_EQ(logdigest::Format(digests), expected);
+    const std::vector<uint8_t> log = logdigest::DigestLog();
+    for (auto from : {logdigest::TLoadFrom::Memory, logdigest::TLoadFrom::File}) {
+        SCOPED_TRACE(from == logdigest::TLoadFrom::File ? "loaded from a file" : "loaded from memory");
+        const auto digests = logdigest::DigestsOf(log, std::filesystem::temp_directory_path(), from);
+        EXPECT_EQ(logdigest::Format(digests), expected);
+    }
 }
 
 TEST(LogDigest, AChangedValueChangesTheDigest)
