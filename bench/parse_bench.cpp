@@ -71,6 +71,9 @@ int Report(const std::string& path, int runs, bool useNewParser)
     std::printf("records per second: %.0f\n", records / best);
     std::printf("MB per second: %.0f\n", fileSize / best / 1e6);
     std::printf("bytes per record: %.1f\n", records ? double(memory) / records : 0.0);
+    // The loaded file's bytes stay mapped while its sessions live (page cache, counted in the peak).
+    std::printf("bytes per record beyond the file's bytes: %.2f\n",
+                records ? (double(memory) - double(fileSize)) / records : 0.0);
     std::printf("progress calls: %llu, repaints: %llu\n", static_cast<unsigned long long>(progress.FCalls),
                 static_cast<unsigned long long>(progress.FRepaints));
     return 0;

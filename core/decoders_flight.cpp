@@ -3,6 +3,8 @@
 #include "core/ansi.h"
 #include "core/decoderutil.h"
 
+#include <cstring>
+
 using namespace decode;
 
 // --- air data ---
@@ -114,8 +116,26 @@ TSingleSensorValue TCompassSensor::Heading() const
 
 void TGPSSensor::SetPosData(const TTelemetryData& pos, uint64_t offset)
 {
-    FPosRawData = pos;
-    FPosOffset = offset;
+    // The position record that follows in the log needs no room; any other is copied beside a copy of
+    // the record's own bytes.
+    if (Tag() != rtPair && pos.data() == Raw() + 20 && Session()->LogBytes() &&
+        Session()->LogBytes()->Holds(pos.data()) && offset == Offset() + 20)
+        SetTag(rtAdjacent);
+    else
+        MakePair(pos, offset);
+}
+
+uint64_t TGPSSensor::PosOffset() const
+{
+    switch (Tag()) {
+    case rtAdjacent: return Offset() + 20;
+    case rtPair: {
+        uint64_t offset;
+        std::memcpy(&offset, Raw() + 48, 8);
+        return offset;
+    }
+    default: return 0;
+    }
 }
 
 bool TGPSSensor::Validate() const
@@ -205,8 +225,8 @@ TSensorData::TTelemetryData TGPSSensor::PosData() const
 
 uint32_t TGPSSensor::PosTimestampRaw() const
 {
-    return uint32_t{FPosRawData[0]} | uint32_t{FPosRawData[1]} << 8 | uint32_t{FPosRawData[2]} << 16 |
-           uint32_t{FPosRawData[3]} << 24;
+    const uint8_t* p = PosRaw();
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 uint32_t TGPSSensor::PosTimestamp() const

@@ -97,7 +97,7 @@ public:
     using TGPSAltitudeKind = ::TGPSAltitudeKind;
 
     TGPSSensor(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data)
-        : TSensorData(session, offset, data), FPosRawData{}, FPosOffset(0) {}
+        : TSensorData(session, offset, data) {}
 
     // Attaches the position record.
     void SetPosData(const TTelemetryData& pos, uint64_t offset);
@@ -120,19 +120,21 @@ public:
 
     // Payload of the position record in bytes 0..13, bytes 14..19 zero.
     TTelemetryData PosData() const;
-    const TTelemetryData& PosRawData() const { return FPosRawData; }
-    uint64_t PosOffset() const { return FPosOffset; }
-    uint8_t PosSensorID() const { return GetId(FPosRawData); }
+    const TTelemetryData& PosRawData() const { return *reinterpret_cast<const TTelemetryData*>(PosRaw()); }
+    uint64_t PosOffset() const;
+    uint8_t PosSensorID() const { return GetId(PosRaw()); }
     uint32_t PosTimestampRaw() const;
     uint32_t PosTimestamp() const;
 
 private:
-    uint8_t Q(int n) const { return FPosRawData[6 + n]; }
+    // The position record's raw bytes: right after the record's own (in the log or in a pair block), or
+    // zeros until one is attached.
+    const uint8_t* PosRaw() const { return Tag() == rtNone ? NoPosition.data() : Raw() + 20; }
+    uint8_t Q(int n) const { return PosRaw()[6 + n]; }
     uint8_t Flags() const { return Q(13); }
     long double Coordinate(int first) const;
 
-    TTelemetryData FPosRawData;
-    uint64_t FPosOffset;
+    static constexpr TTelemetryData NoPosition{};
 };
 
 // $7F, $FF: receiver link counters.

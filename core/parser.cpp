@@ -36,10 +36,10 @@ bool ApplySetupBlock(const uint8_t* b, TSetupValues& v)
     return skip;
 }
 
-// Opens a log file with a read buffer to its size.
+// Opens a log file: its bytes mapped, for the records to point into.
 auto FileOpener(const std::string& fileName)
 {
-    return [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+    return [&fileName] { return std::make_unique<TFileReader>(fileName); };
 }
 
 // Checks the arguments of a load, runs parse (TParseResult ()) and the purge; memory running out frees
@@ -189,6 +189,17 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
         session.SetPolesAndRatio(setup.RpmPoles, setup.RpmRatio);
 
         // Records up to the next marker.
+        session.SetLogBytes(f.Bytes());
+        // Room for the records up to the next marker, counted first, so that neither the list nor the
+        // arena grows step by step (a GPS pair gives one record: at most one too many per pair).
+        {
+            uint64_t end = f.Position();
+            while (f.Size() - end >= 20 && Le32(f.At(end)) != Marker)
+                end += 20;
+            const auto n = static_cast<std::size_t>((end - f.Position()) / 20);
+            session.Reserve(n);
+            session.ReserveArena(n * RecordBytes(f));
+        }
         uint32_t min = 0, max = 0;
         TRecordReader records(TRecordReader::TGpsPairBy::Identifier);
         bool stop = false;
@@ -197,11 +208,13 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
                 result.Cancelled = true;
                 return;
             }
-            if (f.BytesLeft() < 20 || !(p = f.Peek(20))) {
+            if (f.BytesLeft() < 20) {
                 stop = true;
                 break;
             }
-            uint32_t w = Le32(p);
+            const uint64_t pos = f.Position();
+            const uint8_t* rec = f.At(pos);
+            uint32_t w = Le32(rec);
             if (w == Marker)
                 break;
             if (w != 0) {
@@ -211,9 +224,6 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
                     max = w;
                 session.SetTime({min, max});
             }
-            uint64_t pos = f.Position();
-            TSensorData::TTelemetryData rec;
-            std::memcpy(rec.data(), p, 20);
             f.Advance(20);
             records.Read(session, rec, pos);
         }
@@ -232,23 +242,23 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
 }
 
 
-void tlmformat::TRecordReader::Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec,
-                                    uint64_t offset)
+void tlmformat::TRecordReader::Read(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
 {
-    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(rec);
+    const auto& rec = *reinterpret_cast<const TSensorData::TTelemetryData*>(raw);
+    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(raw);
     TSensorData* sensor = nullptr;
     if (kind == siGpsStats) {
-        FGps = rec;
+        FGps = raw;
         FGpsOffset = offset;
-        FGpsHeld = true;
         return;
     }
-    if (kind == siGpsPosition && FGpsHeld) {
-        FGpsHeld = false;
-        sensor = TSensorData::CreateSensor(session, FGpsOffset, FGps);
+    if (kind == siGpsPosition && FGps) {
+        const auto& held = *reinterpret_cast<const TSensorData::TTelemetryData*>(FGps);
+        FGps = nullptr;
+        sensor = TSensorData::CreateSensor(session, FGpsOffset, held);
         // A held record whose byte 5 names another kind makes a record of that kind, without position.
-        if (auto* gps = dynamic_cast<TGPSSensor*>(sensor))
-            gps->SetPosData(rec, offset);
+        if (sensor && TSensorData::GetId(held) == siGpsStats)
+            static_cast<TGPSSensor*>(sensor)->SetPosData(rec, offset);
     } else {
         ParseSmartBattInfo(rec, session);
         sensor = TSensorData::CreateSensor(session, offset, rec);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace tlmformat {
 
@@ -54,16 +53,12 @@ struct TSetupValues {
     }
 };
 
-// Read buffer for a log: a megabyte, or less for a smaller file, whose whole buffer would otherwise be
-// allocated and cleared for nothing (a load of many small files, the fuzzers).
-inline std::size_t ReadBufferSizeFor(const std::string& fileName)
+// The arena bytes a record read takes: its object, and a copy of its raw bytes when the reader's bytes
+// are the caller's. Every record class but the GPS one is a bare TSensorData; a GPS record, a little
+// larger, is made of two records read.
+inline std::size_t RecordBytes(const TFileReader& f)
 {
-    constexpr std::size_t Largest = std::size_t{1} << 20;
-    struct stat st{};
-    if (::stat(fileName.c_str(), &st) != 0 || st.st_size < 0)
-        return Largest;
-    auto size = static_cast<uint64_t>(st.st_size);
-    return static_cast<std::size_t>(std::clamp<uint64_t>(size + 64, 4096, Largest));
+    return sizeof(TSensorData) + (f.Bytes() ? 0 : 24);
 }
 
 // The model name of the headers met, converted once for a run of sessions with the same header.
@@ -95,14 +90,14 @@ public:
     enum class TGpsPairBy { Identifier, Byte4 };
     explicit TRecordReader(TGpsPairBy pairBy) : FPairBy(pairBy) {}
 
-    void Read(TTelemetrySession& session, const TSensorData::TTelemetryData& rec, uint64_t offset);
+    // rec: the 20 bytes at offset in the session's log bytes, where the record keeps pointing.
+    void Read(TTelemetrySession& session, const uint8_t* rec, uint64_t offset);
     // Forgets a held GPS record.
-    void DropHeld() { FGpsHeld = false; }
+    void DropHeld() { FGps = nullptr; }
 
 private:
     TGpsPairBy FPairBy;
-    bool FGpsHeld = false;
-    TSensorData::TTelemetryData FGps{};
+    const uint8_t* FGps = nullptr;  // the held GPS record, in the same log bytes
     uint64_t FGpsOffset = 0;
 };
 

@@ -187,6 +187,7 @@ private:
                                                                 FNames.Of(FHdr), FHdr.ModelType(),
                                                                 FHdr.UpdateRate()));
         FSession = FSessions.back().get();
+        FSession->SetLogBytes(FFile.Bytes());
         FMin = 0;
         FMax = 0;
         return *FSession;
@@ -216,8 +217,7 @@ private:
             FSession->SetTime({FMin, FMax});
 
             uint64_t pos = FFile.Position();
-            TSensorData::TTelemetryData rec;
-            std::memcpy(rec.data(), Need(20), 20);
+            const uint8_t* rec = Need(20);
             FFile.Advance(20);
             FRecords.Read(*FSession, rec, pos);
         }
@@ -275,6 +275,6 @@ void tlmformat::ReadOld(TFileReader& f, bool isParseme, TSessionList& sessions, 
 TParseResult ParseOld(const std::string& fileName, TSessionList& sessions, bool fixNameReading,
                       IParseProgress* progress)
 {
-    auto open = [&fileName] { return std::make_unique<TFileReader>(fileName, ReadBufferSizeFor(fileName)); };
+    auto open = [&fileName] { return std::make_unique<TFileReader>(fileName); };
     return RunParser(fileName, open, sessions, false, fixNameReading, progress);
 }

@@ -13,46 +13,37 @@ TRecordArena::~TRecordArena()
     }
 }
 
-std::byte* TRecordArena::ChunkEnd() const
+void* TRecordArena::AllocateInNewChunk(std::size_t size, std::size_t align, std::size_t atLeast)
 {
-    return reinterpret_cast<std::byte*>(FChunk + 1) + FChunk->Bytes;
-}
-
-void* TRecordArena::Allocate(std::size_t size, std::size_t align)
-{
-    auto place = [&]() -> std::byte* {
-        if (!FChunk)
-            return nullptr;
-        auto addr = reinterpret_cast<std::uintptr_t>(FCur);
-        std::size_t pad = (align - addr % align) % align;
-        if (pad + size > static_cast<std::size_t>(ChunkEnd() - FCur))
-            return nullptr;
-        return FCur + pad;
-    };
-    std::byte* p = place();
-    if (!p) {
-        std::size_t bytes =
-            FChunk ? std::clamp(BytesReserved() / 4, FirstChunkBytes, LargestChunkBytes) : FirstChunkBytes;
-        bytes = std::max(bytes, size + align);
-        // Not value-initialised: the records written into it are constructed in place.
-        auto* chunk = static_cast<TChunk*>(::operator new(sizeof(TChunk) + bytes));
-        chunk->Prev = FChunk;
-        chunk->Bytes = bytes;
-        FChunk = chunk;
-        FCur = reinterpret_cast<std::byte*>(chunk + 1);
-        p = place();
-    }
+    std::size_t bytes =
+        FChunk ? std::clamp(BytesReserved() / 4, FirstChunkBytes, LargestChunkBytes) : FirstChunkBytes;
+    bytes = std::max({bytes, size + align, atLeast});
+    // Not value-initialised: the records written into it are constructed in place.
+    auto* chunk = static_cast<TChunk*>(::operator new(sizeof(TChunk) + bytes));
+    chunk->Prev = FChunk;
+    chunk->Bytes = bytes;
+    FChunk = chunk;
+    FCur = reinterpret_cast<std::byte*>(chunk + 1);
+    auto addr = reinterpret_cast<std::uintptr_t>(FCur);
+    std::byte* p = FCur + ((align - (addr & (align - 1))) & (align - 1));
     FCur = p + size;
-    FLast = p;
     return p;
 }
 
-void TRecordArena::ReleaseLast(void* p)
+void TRecordArena::Reserve(std::size_t bytes)
 {
-    if (p && p == FLast) {
-        FCur = static_cast<std::byte*>(p);
-        FLast = nullptr;
-    }
+    if (FChunk && bytes <= static_cast<std::size_t>(ChunkEnd() - FCur))
+        return;
+    // An empty allocation opens a chunk of that room; a chunk's room starts 16-byte aligned.
+    static_assert(sizeof(TChunk) % 16 == 0);
+    AllocateInNewChunk(0, 1, bytes);
+}
+
+void TRecordArena::ReleaseFrom(void* p)
+{
+    auto* b = static_cast<std::byte*>(p);
+    if (FChunk && b >= reinterpret_cast<std::byte*>(FChunk + 1) && b < FCur)
+        FCur = b;
 }
 
 std::size_t TRecordArena::BytesReserved() const

@@ -58,31 +58,42 @@ uint32_t RawToTimestamp(uint32_t raw, uint32_t min, uint16_t updateRate)
 }
 
 TSensorData::TSensorData(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data)
-    : FRawData(data), FSensorID(GetId(data)), FOffset(offset), FSession(&session)
+    : FRaw(session.KeepRaw(offset, data)), FSession(reinterpret_cast<std::uintptr_t>(&session))
 {
+    static_assert(siInput == 0x7A);
+    static_assert(alignof(TTelemetrySession) > TagMask);
 }
 
-uint8_t TSensorData::GetId(const TTelemetryData& data)
+uint64_t TSensorData::Offset() const
 {
-    if (data[4] == siInput)
-        return siInput;
-    return data[5] != 0 ? data[5] : data[4];
+    if (Tag() == rtPair) {
+        uint64_t offset;
+        std::memcpy(&offset, FRaw + 40, 8);
+        return offset;
+    }
+    return Session()->OffsetOf(FRaw);
+}
+
+void TSensorData::MakePair(const TTelemetryData& second, uint64_t secondOffset)
+{
+    const uint64_t offsets[2] = {Offset(), secondOffset};
+    auto* block = static_cast<uint8_t*>(Session()->AllocateBytes(56, 8));
+    std::memcpy(block, FRaw, 20);
+    std::memcpy(block + 20, second.data(), 20);
+    std::memcpy(block + 40, offsets, 16);
+    FRaw = block;
+    SetTag(rtPair);
 }
 
 TSensorData::TTelemetryData TSensorData::Data() const
 {
     TTelemetryData d{};
-    std::memcpy(d.data(), FRawData.data() + 6, 14);
+    std::memcpy(d.data(), FRaw + 6, 14);
     return d;
-}
-
-uint32_t TSensorData::TimestampRaw() const
-{
-    return uint32_t{FRawData[0]} | uint32_t{FRawData[1]} << 8 | uint32_t{FRawData[2]} << 16 |
-           uint32_t{FRawData[3]} << 24;
 }
 
 uint32_t TSensorData::Timestamp() const
 {
-    return RawToTimestamp(TimestampRaw(), FSession->Time().Min, FSession->UpdateRate());
+    const TTelemetrySession* session = Session();
+    return RawToTimestamp(TimestampRaw(), session->Time().Min, session->UpdateRate());
 }

@@ -3,6 +3,7 @@
 #include "core/sensorids.h"
 
 #include <cmath>
+#include <cstring>
 
 TTelemetrySession::TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
                                      std::string modelName, uint8_t modelType, uint16_t updateRate)
@@ -81,6 +82,44 @@ std::string TTelemetrySession::DurationStr() const
 double TTelemetrySession::DateTime() const
 {
     return RtcSet() ? static_cast<double>(Rtc()) / 86400.0 + 25569.0 : 0.0;
+}
+
+namespace {
+
+// Raw bytes kept apart from the log bytes, with their file offset: below 2^32 - 2 in the word after them,
+// else in the 8 bytes after that word (UserRecordOffset needs none: its word is all ones).
+constexpr uint32_t OffsetFollows = 0xFFFFFFFE;
+constexpr uint32_t UserRecordWord = 0xFFFFFFFF;
+
+}  // namespace
+
+const uint8_t* TTelemetrySession::CopyRaw(uint64_t offset, const TSensorData::TTelemetryData& data)
+{
+    const bool small = offset < OffsetFollows || offset == UserRecordOffset;
+    auto* p = static_cast<uint8_t*>(FArena.Allocate(small ? 24 : 32, 4));
+    std::memcpy(p, data.data(), 20);
+    const uint32_t word = offset == UserRecordOffset ? UserRecordWord
+                          : small                   ? static_cast<uint32_t>(offset)
+                                                    : OffsetFollows;
+    std::memcpy(p + 20, &word, 4);
+    if (!small)
+        std::memcpy(p + 24, &offset, 8);
+    return p;
+}
+
+uint64_t TTelemetrySession::OffsetOf(const uint8_t* raw) const
+{
+    if (FBytes && FBytes->Holds(raw))
+        return FBytes->FileOffset() + static_cast<uint64_t>(raw - FBytes->Base());
+    uint32_t word;
+    std::memcpy(&word, raw + 20, 4);
+    if (word == UserRecordWord)
+        return UserRecordOffset;
+    if (word != OffsetFollows)
+        return word;
+    uint64_t offset;
+    std::memcpy(&offset, raw + 24, 8);
+    return offset;
 }
 
 void TTelemetrySession::UpdateSensors()

@@ -1,6 +1,7 @@
 // One flight of a log: its header, settings, time range, clock, smart-battery information and records.
 #pragma once
 
+#include "core/logbytes.h"
 #include "core/recordarena.h"
 #include "core/sensordata.h"
 
@@ -156,9 +157,29 @@ public:
         void* p = FArena.Allocate(sizeof(T), alignof(T));
         return ::new (p) T(std::forward<Args>(args)...);
     }
-    // Frees a record that never entered the list (rejected by Validate).
-    void FreeRecord(TSensorData* record) { FArena.ReleaseLast(record); }
+    // Frees a record that never entered the list (rejected by Validate), made last.
+    void FreeRecord(TSensorData* record) { FArena.ReleaseFrom(record); }
     std::size_t ArenaBytes() const { return FArena.BytesReserved(); }
+    // Bytes in the arena, kept as long as the session.
+    void* AllocateBytes(std::size_t size, std::size_t align) { return FArena.Allocate(size, align); }
+    // Room in the arena for `bytes` bytes of records made next, in one chunk.
+    void ReserveArena(std::size_t bytes) { FArena.Reserve(bytes); }
+
+    // The log bytes the parser read this session's records from; records made from them point into them
+    // and keep no copy.
+    void SetLogBytes(TLogBytesRef bytes) { FBytes = std::move(bytes); }
+    const TLogBytesRef& LogBytes() const { return FBytes; }
+    // Where a record made now keeps its raw bytes: in the log bytes when data stands there at offset,
+    // else in a copy in the arena, beside the offset.
+    const uint8_t* KeepRaw(uint64_t offset, const TSensorData::TTelemetryData& data)
+    {
+        const uint8_t* p = data.data();
+        if (FBytes && FBytes->Holds(p) && FBytes->FileOffset() + static_cast<uint64_t>(p - FBytes->Base()) == offset)
+            return p;
+        return CopyRaw(offset, data);
+    }
+    // The file offset of raw bytes KeepRaw gave.
+    uint64_t OffsetOf(const uint8_t* raw) const;
 
     void UpdateSensors();
     void AddSmartBattInfo(uint8_t index, const TSmartBatteryId& id);
@@ -204,7 +225,10 @@ private:
     TExtras& Extras();
     TSmartBatteryInfo& SmartBattEntry(uint8_t index);
 
+    const uint8_t* CopyRaw(uint64_t offset, const TSensorData::TTelemetryData& data);
+
     TRecordArena FArena;
+    TLogBytesRef FBytes;
     std::vector<TSensorData*> FData;
     std::string FModelName;
     std::unique_ptr<TExtras> FExtras;

@@ -76,7 +76,7 @@ TEST(ParseMemory, SessionsThatThePurgeDropsCostNothingOnceFinished)
 TEST(ParseMemory, BytesPerShortSession)
 {
     // Sessions of two records, the shortest the purge keeps. A session costs its object (under 160 bytes
-    // on the heap), one arena chunk that holds both 48-byte records (112 bytes with its header), the
+    // on the heap), one arena chunk that holds both records with their raw copies (112 bytes with its header), the
     // record list's two pointers (the heap's smallest block, 32 bytes) and its place in the sessions list
     // (8 bytes, up to 16 while the list grows): 320 bytes at most, against 76 bytes in the file.
     const int count = 10000;
@@ -95,7 +95,8 @@ TEST(ParseMemory, BytesPerShortSession)
 
 TEST(ParseMemory, BytesPerRecordOfALongSession)
 {
-    // A record object takes 48 bytes and one pointer in the record list, whose spare room is less than
+    // Loaded from memory, a record takes its object (24 bytes) and a copy of its raw bytes with the
+    // offset (24 bytes), 48 bytes, and one pointer in the record list, whose spare room is less than
     // its size (16 bytes a record at most); the arena leaves at most a fifth of its chunks unused
     // (48 * 5 / 4 = 60): 76 bytes a record at most, against 20 bytes in the file.
     const int records = 100000;

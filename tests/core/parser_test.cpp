@@ -253,6 +253,61 @@ TEST(ParseLogFile, GpsPairing)
     EXPECT_EQ(s.Time().Max, 60u);
 }
 
+TEST(ParseLogFile, GpsPairsReadFromAFileKeepTheirBytesAndOffsets)
+{
+    // A pair with its position record right after it, and one with another record between the two.
+    TlmWriter w;
+    w.header()
+        .endSetup()
+        .record(20, 0x17, GpsStats(0x09))           // offset 72
+        .record(30, 0x16, GpsPos())                 // offset 92
+        .record(40, 0x17, GpsStats(0x07))           // offset 112
+        .record(50, 0x01, Payload().be16(0, 1110))  // offset 132
+        .record(60, 0x16, GpsPos().u8(1, 0x30));    // offset 152
+    TempFile f;
+    w.save(f.path());
+    const struct {
+        uint64_t offset, posOffset;
+        uint8_t sats;
+    } expected[] = {{72, 92, 9}, {112, 152, 7}};
+    for (bool useNew : {true, false}) {
+        SCOPED_TRACE(useNew ? "current parser" : "legacy parser");
+        TParseOptions options;
+        options.UseNewParser = useNew;
+        TSessionList sessions;
+        ASSERT_TRUE(ParseLogFile(f.path(), &sessions, options, nullptr).Ok);
+        ASSERT_EQ(sessions.size(), 1u);
+        const TTelemetrySession& s = *sessions[0];
+        ASSERT_EQ(s.Count(), 3u);
+        Loaded fromMemory = LoadBytes(w, options);
+        ASSERT_EQ(fromMemory.sessions.size(), 1u);
+        int pair = 0;
+        for (std::size_t i = 0; i < s.Count(); ++i) {
+            const TSensorData& r = *s.Data()[i];
+            const TSensorData& m = *fromMemory.sessions[0]->Data()[i];
+            EXPECT_EQ(r.Offset(), m.Offset());
+            EXPECT_EQ(r.RawData(), m.RawData());
+            EXPECT_EQ(r.Session(), &s);
+            EXPECT_EQ(0, std::memcmp(r.RawData().data(), w.bytes().data() + r.Offset(), 20));
+            auto* gps = dynamic_cast<const TGPSSensor*>(&r);
+            if (!gps)
+                continue;
+            ASSERT_LT(pair, 2);
+            EXPECT_EQ(gps->Offset(), expected[pair].offset);
+            EXPECT_EQ(gps->PosOffset(), expected[pair].posOffset);
+            EXPECT_EQ(gps->VisibleSats(), expected[pair].sats);
+            EXPECT_EQ(0, std::memcmp(gps->PosRawData().data(), w.bytes().data() + gps->PosOffset(), 20));
+            const auto* mg = dynamic_cast<const TGPSSensor*>(&m);
+            ASSERT_NE(mg, nullptr);
+            EXPECT_EQ(gps->PosRawData(), mg->PosRawData());
+            EXPECT_EQ(gps->PosOffset(), mg->PosOffset());
+            EXPECT_EQ(gps->Latitude(), mg->Latitude());
+            ++pair;
+        }
+        EXPECT_EQ(pair, 2);
+    }
+}
+
 TEST(ParseLogFile, SmartBatteryMessagesGoToTheSession)
 {
     Payload identity = Payload().u8(0, 0x82).u8(1, 3).u8(2, 6).u8(3, 9).le16(4, 321).le32(6, 0xA1B2C3D4).le32(10, 0x01020304);

@@ -1,0 +1,77 @@
+// The bytes of a log that its records read their values from, kept while any session refers to them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class TLogBytes;
+
+// A counted reference to log bytes, one pointer wide (a session of two records keeps one).
+class TLogBytesRef {
+public:
+    TLogBytesRef() = default;
+    explicit TLogBytesRef(const TLogBytes* bytes);  // takes the first reference
+    TLogBytesRef(const TLogBytesRef& other);
+    TLogBytesRef(TLogBytesRef&& other) noexcept : FBytes(std::exchange(other.FBytes, nullptr)) {}
+    TLogBytesRef& operator=(TLogBytesRef other) noexcept
+    {
+        std::swap(FBytes, other.FBytes);
+        return *this;
+    }
+    ~TLogBytesRef();
+
+    const TLogBytes* get() const { return FBytes; }
+    const TLogBytes* operator->() const { return FBytes; }
+    const TLogBytes& operator*() const { return *FBytes; }
+    explicit operator bool() const { return FBytes != nullptr; }
+
+private:
+    const TLogBytes* FBytes = nullptr;
+};
+
+// The bytes of a log file: mapped read-only, or read whole where the file cannot be mapped. FileOffset
+// is the file position of Base[0].
+class TLogBytes {
+public:
+    virtual ~TLogBytes() = default;
+    TLogBytes(const TLogBytes&) = delete;
+    TLogBytes& operator=(const TLogBytes&) = delete;
+
+    const uint8_t* Base() const { return FBase; }
+    std::size_t Size() const { return FSize; }
+    uint64_t FileOffset() const { return FFileOffset; }
+    bool Holds(const uint8_t* p) const { return p >= FBase && p < FBase + FSize; }
+
+    // Maps the file (or reads it whole where it cannot be mapped); throws TLogFileError when it cannot
+    // be opened or read.
+    static TLogBytesRef OpenFile(const std::string& fileName);
+
+protected:
+    friend class TLogBytesRef;
+
+    TLogBytes() = default;
+
+    const uint8_t* FBase = nullptr;
+    std::size_t FSize = 0;
+    uint64_t FFileOffset = 0;
+
+private:
+    mutable std::atomic<uint32_t> FRefs{0};
+};
+
+inline TLogBytesRef::TLogBytesRef(const TLogBytes* bytes) : FBytes(bytes)
+{
+    if (FBytes)
+        FBytes->FRefs.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline TLogBytesRef::TLogBytesRef(const TLogBytesRef& other) : TLogBytesRef(other.FBytes) {}
+
+inline TLogBytesRef::~TLogBytesRef()
+{
+    if (FBytes && FBytes->FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete FBytes;
+}
