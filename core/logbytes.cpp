@@ -2,9 +2,12 @@
 
 #include "core/filereader.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,17 +31,94 @@ struct TFd {
     }
 };
 
+// A mapped log that another program cuts short (or rewrites shorter) while it is open loses the pages past
+// its new end: reading them raises SIGBUS. The mapped ranges are registered here, and the handler puts a
+// page of zeros in place of such a page, so the records there read as zeros (identifier 0, no values)
+// instead of ending the program with whatever the user had not saved. Other bus errors go on as before.
+constexpr int MaxMappedLogs = 256;
+struct TMappedRange {
+    std::atomic<uintptr_t> Base{0};
+    std::atomic<std::size_t> Size{0};
+};
+TMappedRange MappedLogs[MaxMappedLogs];
+struct sigaction PreviousBusAction;
+uintptr_t PageSize = 4096;
+std::once_flag BusHandlerInstalled;
+
+bool InMappedLog(uintptr_t address)
+{
+    for (const TMappedRange& r : MappedLogs) {
+        const uintptr_t base = r.Base.load(std::memory_order_acquire);
+        if (base != 0 && address >= base && address - base < r.Size.load(std::memory_order_acquire))
+            return true;
+    }
+    return false;
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
+    if (info->si_code == BUS_ADRERR && InMappedLog(address)) {
+        void* page = reinterpret_cast<void*>(address & ~(PageSize - 1));
+        if (::mmap(page, PageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+            return;  // the read is made again, now of zeros
+    }
+    if ((PreviousBusAction.sa_flags & SA_SIGINFO) && PreviousBusAction.sa_sigaction) {
+        PreviousBusAction.sa_sigaction(signal, info, context);
+    } else if (PreviousBusAction.sa_handler != SIG_DFL && PreviousBusAction.sa_handler != SIG_IGN) {
+        PreviousBusAction.sa_handler(signal);
+    } else {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+void InstallBusHandler()
+{
+    std::call_once(BusHandlerInstalled, [] {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (page > 0)
+            PageSize = static_cast<uintptr_t>(page);
+        struct sigaction action{};
+        action.sa_sigaction = OnBusError;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &PreviousBusAction);
+    });
+}
+
+// The slot the range takes; -1 when every slot is taken.
+int RegisterMappedLog(const void* base, std::size_t size)
+{
+    InstallBusHandler();
+    for (int i = 0; i < MaxMappedLogs; ++i) {
+        uintptr_t expected = 0;
+        if (MappedLogs[i].Base.load(std::memory_order_relaxed) == 0) {
+            MappedLogs[i].Size.store(size, std::memory_order_release);
+            if (MappedLogs[i].Base.compare_exchange_strong(expected, reinterpret_cast<uintptr_t>(base),
+                                                           std::memory_order_acq_rel))
+                return i;
+        }
+    }
+    return -1;
+}
+
 class TMappedBytes final : public TLogBytes {
 public:
-    TMappedBytes(void* map, std::size_t size) : FMap(map)
+    TMappedBytes(void* map, std::size_t size, int slot) : FMap(map), FSlot(slot)
     {
         FBase = static_cast<const uint8_t*>(map);
         FSize = size;
     }
-    ~TMappedBytes() override { ::munmap(FMap, FSize); }
+    ~TMappedBytes() override
+    {
+        MappedLogs[FSlot].Base.store(0, std::memory_order_release);
+        ::munmap(FMap, FSize);
+    }
 
 private:
     void* FMap;
+    int FSlot;
 };
 
 class THeapBytes final : public TLogBytes {
@@ -57,7 +137,8 @@ private:
 // The whole file through read(), for files that cannot be mapped (pipes, some file systems).
 std::vector<uint8_t> ReadAll(int fd, const std::string& fileName, uint64_t sizeHint)
 {
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(sizeHint > 0 ? sizeHint : 65536));
+    // One byte more than the size the file was said to have, so that its end is seen without growing.
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(sizeHint > 0 ? sizeHint + 1 : 65536));
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size())
@@ -93,8 +174,12 @@ TLogBytesRef TLogBytes::OpenFile(const std::string& fileName)
         // The pages come from the page cache as they are; populated at once, so that the parse does not
         // take a fault per page.
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.Fd, 0);
-        if (map != MAP_FAILED)
-            return TLogBytesRef(new TMappedBytes(map, size));
+        if (map != MAP_FAILED) {
+            const int slot = RegisterMappedLog(map, size);
+            if (slot >= 0)
+                return TLogBytesRef(new TMappedBytes(map, size, slot));
+            ::munmap(map, size);  // no room to guard it: read instead
+        }
     }
     return TLogBytesRef(new THeapBytes(ReadAll(fd.Fd, fileName, static_cast<uint64_t>(st.st_size)), 0));
 }

@@ -520,3 +520,33 @@ TEST(ParseLogFile, OffsetsBeyondFourGigabytes)
     EXPECT_EQ(sessions[0]->Data()[1]->Offset(), far);
     EXPECT_EQ(sessions[0]->Time().Max, 300u);
 }
+
+TEST(ParseLogFile, ALogCutShortByAnotherProgramReadsAsZerosInsteadOfEndingTheProgram)
+{
+    // Enough records for several pages of the file, then the file is cut to nothing behind the parser's
+    // back, as a copy over the open log does.
+    TempFile f;
+    TlmWriter w;
+    w.header();
+    for (uint32_t i = 0; i < 2000; ++i)
+        w.record(100 + i, 0x01, Payload().be16(0, static_cast<uint16_t>(i + 1)));
+    w.save(f.path());
+    TSessionList sessions;
+    TParseResult r = ParseLogFile(f.path(), &sessions, {}, nullptr);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_EQ(sessions[0]->Count(), 2000u);
+    const uint8_t first = sessions[0]->Data()[0]->RawData()[4];
+    EXPECT_NE(first, 0);
+    ASSERT_EQ(::truncate(f.path().c_str(), 0), 0);
+
+    size_t zeroRecords = 0;
+    for (const TSensorData* record : sessions[0]->Data()) {
+        const TSensorData::TTelemetryData& raw = record->RawData();
+        bool zero = true;
+        for (uint8_t b : raw)
+            zero = zero && b == 0;
+        zeroRecords += zero;
+    }
+    EXPECT_EQ(zeroRecords, 2000u) << "the pages of the cut file read as zeros";
+}
