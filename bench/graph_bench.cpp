@@ -15,9 +15,9 @@
 #include "app/fieldselection.h"
 #include "app/graphwindow.h"
 #include "app/mainwindow.h"
-#include "graphs/graphservices.h"
 #include "app/sensorpages.h"
 #include "platform/memorysettingsstore.h"
+#include "support/quietgraphservices.h"
 #include "support/recordingscope.h"
 
 #include <QApplication>
@@ -102,14 +102,7 @@ public:
     bool Drawn = false;
 
 private:
-    // The real window's desktop services: nothing here opens a dialog, so none answers.
-    class TQuietGraphServices final : public IGraphServices {
-    public:
-        std::optional<TScopeColor> PickColor(QWidget*, TScopeColor) override { return std::nullopt; }
-        void SetClipboardImage(const QImage&) override {}
-        std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return std::nullopt; }
-        bool PrintImage(QWidget*, const QImage&) override { return false; }
-    } FQuiet;
+    TQuietGraphServices FQuiet;
     TGraphWindows FReal;
 };
 

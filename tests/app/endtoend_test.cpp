@@ -4,9 +4,9 @@
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "apptestutil.h"
-#include "graphs/graphservices.h"
 #include "graphs/slscope.h"
 #include "loggen/loggen.h"
+#include "support/quietgraphservices.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -139,19 +139,6 @@ TEST(EndToEnd, GeneratedLogShowsEverySessionsPages)
     EXPECT_TRUE(services.Messages.Log.empty());
     w.close();
 }
-
-namespace {
-
-// Graph services that open no desktop dialog.
-class TQuietGraphServices final : public IGraphServices {
-public:
-    std::optional<TScopeColor> PickColor(QWidget*, TScopeColor) override { return std::nullopt; }
-    void SetClipboardImage(const QImage&) override {}
-    std::optional<QString> GetSaveFileName(QWidget*, const QString&) override { return std::nullopt; }
-    bool PrintImage(QWidget*, const QImage&) override { return false; }
-};
-
-}  // namespace
 
 TEST(EndToEnd, GraphDataOpensTheGraphWindowWithAChannelPerVisibleColumn)
 {
