@@ -100,27 +100,6 @@ private:
     size_t FSize;
 };
 
-// The median of the small windows (3, 5 and 7 values) without a branch: the window is sorted by an
-// odd-even transposition network of min and max, exact when no value is NaN or -0. Samples i from
-// `first` to `last` (inclusive) take the median of the W values around them.
-template <int W>
-void NetworkMedians(const TSensorRecord* samples, TSensorRecord* out, int64_t first, int64_t last)
-{
-    constexpr int h = (W - 1) / 2;
-    for (int64_t i = first; i <= last; ++i) {
-        float v[W];
-        for (int k = 0; k < W; ++k)
-            v[k] = samples[i - h + k].Value;
-        for (int round = 0; round < W; ++round)
-            for (int k = round & 1; k + 1 < W; k += 2) {
-                const float lo = std::min(v[k], v[k + 1]);
-                v[k + 1] = std::max(v[k], v[k + 1]);
-                v[k] = lo;
-            }
-        out[i].Value = v[h];
-    }
-}
-
 }  // namespace
 
 TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProgressDisplay& progress)
@@ -128,27 +107,11 @@ TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProg
     const auto window = static_cast<uint8_t>(2 * apperture + 1);
     const int64_t h = (window - 1) / 2;
     const auto n = static_cast<int64_t>(samples.size());
-    TSensorArray out;
+    TSensorArray out(samples.size());
     progress.ShowProgress("Postprocessing...", static_cast<int32_t>(n));
     TProgressHider hider(progress);
     std::optional<TSlidingWindow> sliding;
-    const bool unique = n >= window && MedianIsUnique(samples);
-    if (unique && (window == 3 || window == 5 || window == 7)) {
-        out = samples;  // the timestamps, and the values of the first and last half-window
-        StepInBlocks(progress, n, [&](int64_t start, int64_t end) {
-            const int64_t first = std::max(start, h);
-            const int64_t last = std::min(end - 1, n - h - 1);
-            if (window == 3)
-                NetworkMedians<3>(samples.data(), out.data(), first, last);
-            else if (window == 5)
-                NetworkMedians<5>(samples.data(), out.data(), first, last);
-            else
-                NetworkMedians<7>(samples.data(), out.data(), first, last);
-        });
-        return out;
-    }
-    out.resize(samples.size());
-    if (unique)
+    if (n >= window && MedianIsUnique(samples))
         sliding.emplace(samples.data(), window);
     std::vector<float> scratch(window);
     // Samples i with h <= i <= n - h - 1 take the median of their window; the others are copied.
@@ -168,10 +131,7 @@ TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProg
             scratch[k] = samples[i - h + k].Value;
         out[i].Value = Median(scratch);
     };
-    StepInBlocks(progress, n, [&](int64_t start, int64_t end) {
-        for (int64_t i = start; i < end; ++i)
-            smooth(i);
-    });
+    StepInBlocks(progress, n, smooth);
     return out;
 }
 
@@ -263,11 +223,9 @@ void TTableBuilder::Flush()
         const TSensorArray& s = smoothed[0];
         progress.ShowProgress("Postprocessing...", static_cast<int32_t>(s.size()));
         TProgressHider hider(progress);
-        StepInBlocks(progress, static_cast<int64_t>(s.size()), [&](int64_t start, int64_t end) {
-            for (int64_t i = start; i < end; ++i) {
-                TNum v = TakeSmoothed(0, s[i].Value);
-                AppendFlushed(s[i].Timestamp, std::span<const TNum>(&v, 1));
-            }
+        StepInBlocks(progress, static_cast<int64_t>(s.size()), [&](int64_t i) {
+            TNum v = TakeSmoothed(0, s[i].Value);
+            AppendFlushed(s[i].Timestamp, std::span<const TNum>(&v, 1));
         });
         return;
     }
@@ -279,17 +237,15 @@ void TTableBuilder::Flush()
     std::vector<size_t> cursor(static_cast<size_t>(channels), 0);
     progress.ShowProgress("Postprocessing...", static_cast<int32_t>(FTimestamps.size()));
     TProgressHider hider(progress);
-    StepInBlocks(progress, static_cast<int64_t>(FTimestamps.size()), [&](int64_t start, int64_t end) {
-        for (int64_t i = start; i < end; ++i) {
-            const uint32_t t = FTimestamps[i];
-            for (int c = 0; c < channels; ++c) {
-                const TSensorArray& s = smoothed[c];
-                if (cursor[c] >= s.size())
-                    values[c].reset();
-                else if (s[cursor[c]].Timestamp == t)
-                    values[c] = TakeSmoothed(c, s[cursor[c]++].Value);
-            }
-            AppendFlushed(t, values);
+    StepInBlocks(progress, static_cast<int64_t>(FTimestamps.size()), [&](int64_t i) {
+        const uint32_t t = FTimestamps[i];
+        for (int c = 0; c < channels; ++c) {
+            const TSensorArray& s = smoothed[c];
+            if (cursor[c] >= s.size())
+                values[c].reset();
+            else if (s[cursor[c]].Timestamp == t)
+                values[c] = TakeSmoothed(c, s[cursor[c]++].Value);
         }
+        AppendFlushed(t, values);
     });
 }

@@ -27,17 +27,18 @@ private:
     IProgressDisplay& FDisplay;
 };
 
-// A pass over n items in blocks: block(start, end) does the items start to end - 1. The display moves
-// to the first item of every block and at the end to the last item: a pass over millions of samples
-// repaints the display a few hundred times, not once per sample, and still ends at n - 1.
+// Runs step(i) for i from 0 to n - 1 and moves the display to i at the first i of every block of
+// ProgressBlock and at the last one: a pass over millions of samples repaints the display a few hundred
+// times, not once per sample, and still ends at n - 1.
 constexpr int64_t ProgressBlock = 4096;
-template <class TBlock>
-void StepInBlocks(IProgressDisplay& display, int64_t n, TBlock&& block)
+template <class TStep>
+void StepInBlocks(IProgressDisplay& display, int64_t n, TStep&& step)
 {
     for (int64_t start = 0; start < n; start += ProgressBlock) {
         const int64_t end = start + ProgressBlock < n ? start + ProgressBlock : n;
         display.StepProgress(static_cast<int32_t>(start));
-        block(start, end);
+        for (int64_t i = start; i < end; ++i)
+            step(i);
         if (end == n && end - 1 > start)
             display.StepProgress(static_cast<int32_t>(end - 1));
     }
