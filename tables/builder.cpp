@@ -76,8 +76,10 @@ public:
         size_t k = 0;  // the place of `leaving`: the number of values below it
         if (FSize <= SmallWindow) {
             // Counted without a branch to mispredict.
+            uint32_t below = 0;
             for (size_t j = 0; j < SmallWindow; ++j)
-                k += s[j] < leaving;
+                below += s[j] < leaving ? 1u : 0u;
+            k = below;
         } else {
             k = static_cast<size_t>(std::lower_bound(s, s + FSize, leaving) - s);
         }
@@ -94,7 +96,7 @@ public:
 private:
     // Windows up to this size are searched by counting over all of it; the places beyond the window
     // hold +infinity, which counts as below no value of the window.
-    static constexpr size_t SmallWindow = 16;
+    static constexpr size_t SmallWindow = 8;
 
     std::array<float, 255> FSorted;  // the window is taken in 8 bits
     size_t FSize;
