@@ -367,31 +367,19 @@ std::unique_ptr<TColumn> TColumn::Create(TFieldClass cls, uint16_t size)
 
 void TColumn::AppendNumberRow(std::span<TColumn* const> columns, std::span<const TNumber> values, size_t& done)
 {
-    // Counted in a local: the stores into the byte columns may alias anything the function can see.
-    const size_t count = columns.size();
-    const size_t given = values.size();
-    size_t i = 0;
-    try {
-        for (; i < count; ++i)
-            AppendNumberTo(columns[i], i < given ? values[i] : TNumber());
-    } catch (...) {
-        done = i;
-        throw;
-    }
-    done = i;
-}
-
-void TColumn::AppendNumberTo(TColumn* c, const TNumber& v)
-{
-    switch (c->FStorage) {
-    case stU32: static_cast<TNumericColumn<uint32_t>*>(c)->PushNumber(v); break;
-    case stI32: static_cast<TNumericColumn<int32_t>*>(c)->PushNumber(v); break;
-    case stU16: static_cast<TNumericColumn<uint16_t>*>(c)->PushNumber(v); break;
-    case stI16: static_cast<TNumericColumn<int16_t>*>(c)->PushNumber(v); break;
-    case stU8: static_cast<TNumericColumn<uint8_t>*>(c)->PushNumber(v); break;
-    case stI8: static_cast<TNumericColumn<int8_t>*>(c)->PushNumber(v); break;
-    case stFloat: static_cast<TNumericColumn<float>*>(c)->PushNumber(v); break;
-    case stText: c->AppendNumber(v); break;
+    for (done = 0; done < columns.size(); ++done) {
+        TColumn* const c = columns[done];
+        const TNumber v = done < values.size() ? values[done] : TNumber();
+        switch (c->FStorage) {
+        case stU32: static_cast<TNumericColumn<uint32_t>*>(c)->PushNumber(v); break;
+        case stI32: static_cast<TNumericColumn<int32_t>*>(c)->PushNumber(v); break;
+        case stU16: static_cast<TNumericColumn<uint16_t>*>(c)->PushNumber(v); break;
+        case stI16: static_cast<TNumericColumn<int16_t>*>(c)->PushNumber(v); break;
+        case stU8: static_cast<TNumericColumn<uint8_t>*>(c)->PushNumber(v); break;
+        case stI8: static_cast<TNumericColumn<int8_t>*>(c)->PushNumber(v); break;
+        case stFloat: static_cast<TNumericColumn<float>*>(c)->PushNumber(v); break;
+        case stText: c->AppendNumber(v); break;
+        }
     }
 }
 

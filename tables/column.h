@@ -68,7 +68,6 @@ protected:
     }
     void PopNullBit();
     void ClearNulls();
-    static void AppendNumberTo(TColumn* column, const TNumber& number);
     void ReserveNulls(uint32_t rows) { FNulls.reserve((size_t{rows} + 63) / 64); }
 
     TFieldClass FClass;
