@@ -108,7 +108,7 @@ void GrowForOneMore(V& v)
 template <class T>
 class TNumericColumn final : public TColumn {
 public:
-    explicit TNumericColumn(TFieldClass cls) : TColumn(cls, StorageOf()) {}
+    explicit TNumericColumn(TFieldClass cls) : TColumn(cls) {}
 
     void Append(const TValue& value) override
     {
@@ -135,10 +135,7 @@ public:
             Push(static_cast<T>(ToInteger(FClass, value)), false);
     }
 
-    void AppendNumber(const TNumber& number) override { PushNumber(number); }
-
-    // AppendNumber without the virtual call.
-    void PushNumber(const TNumber& number)
+    void AppendNumber(const TNumber& number) override
     {
         if (number)
             Push(FromFloat(*number), false);
@@ -198,24 +195,6 @@ public:
     }
 
 private:
-    static constexpr TStorage StorageOf()
-    {
-        if constexpr (std::is_same_v<T, uint32_t>)
-            return stU32;
-        else if constexpr (std::is_same_v<T, int32_t>)
-            return stI32;
-        else if constexpr (std::is_same_v<T, uint16_t>)
-            return stU16;
-        else if constexpr (std::is_same_v<T, int16_t>)
-            return stI16;
-        else if constexpr (std::is_same_v<T, uint8_t>)
-            return stU8;
-        else if constexpr (std::is_same_v<T, int8_t>)
-            return stI8;
-        else
-            return stFloat;
-    }
-
     void Push(T v, bool null)
     {
         FValues.push_back(v);
@@ -252,7 +231,7 @@ private:
 
 class TStringColumn final : public TColumn {
 public:
-    explicit TStringColumn(uint16_t size) : TColumn(fcString, stText), FSize(size) {}
+    explicit TStringColumn(uint16_t size) : TColumn(fcString), FSize(size) {}
 
     void Append(const TValue& value) override
     {
@@ -363,24 +342,6 @@ std::unique_ptr<TColumn> TColumn::Create(TFieldClass cls, uint16_t size)
     case fcString: return std::make_unique<TStringColumn>(size);
     }
     throw TTableError("unknown field class");
-}
-
-void TColumn::AppendNumberRow(std::span<TColumn* const> columns, std::span<const TNumber> values, size_t& done)
-{
-    for (done = 0; done < columns.size(); ++done) {
-        TColumn* const c = columns[done];
-        const TNumber v = done < values.size() ? values[done] : TNumber();
-        switch (c->FStorage) {
-        case stU32: static_cast<TNumericColumn<uint32_t>*>(c)->PushNumber(v); break;
-        case stI32: static_cast<TNumericColumn<int32_t>*>(c)->PushNumber(v); break;
-        case stU16: static_cast<TNumericColumn<uint16_t>*>(c)->PushNumber(v); break;
-        case stI16: static_cast<TNumericColumn<int16_t>*>(c)->PushNumber(v); break;
-        case stU8: static_cast<TNumericColumn<uint8_t>*>(c)->PushNumber(v); break;
-        case stI8: static_cast<TNumericColumn<int8_t>*>(c)->PushNumber(v); break;
-        case stFloat: static_cast<TNumericColumn<float>*>(c)->PushNumber(v); break;
-        case stText: c->AppendNumber(v); break;
-        }
-    }
 }
 
 void TColumn::PopNullBit()

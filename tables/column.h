@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,10 +32,6 @@ public:
     virtual void Append(const TValue& value) = 0;
     // Appends a number, or Null, as Append does with the number as a float value.
     virtual void AppendNumber(const TNumber& number) = 0;
-    // Appends a row of numbers across the columns, one number to each column in order as AppendNumber
-    // does, Null to the columns beyond the numbers given. A table's rows go this way without a virtual
-    // call per cell. `done` counts the columns appended to, so that a failure can be taken back.
-    static void AppendNumberRow(std::span<TColumn* const> columns, std::span<const TNumber> values, size_t& done);
     virtual TValue Get(uint32_t row) const = 0;
     // Removes the last row (undoes a partly appended record).
     virtual void PopBack() = 0;
@@ -55,10 +50,7 @@ public:
     virtual void ReadNumbers(const uint32_t* rows, size_t n, double* out) const = 0;
 
 protected:
-    // How the cells are stored: the numeric cell types, then text.
-    enum TStorage : uint8_t { stU32, stI32, stU16, stI16, stU8, stI8, stFloat, stText };
-
-    TColumn(TFieldClass cls, TStorage storage) : FClass(cls), FStorage(storage) {}
+    explicit TColumn(TFieldClass cls) : FClass(cls) {}
     void PushNullBit(bool null)
     {
         if ((FCount & 63) == 0)
@@ -71,7 +63,6 @@ protected:
     void ReserveNulls(uint32_t rows) { FNulls.reserve((size_t{rows} + 63) / 64); }
 
     TFieldClass FClass;
-    TStorage FStorage;
     uint32_t FCount = 0;
     TPodArray<uint64_t> FNulls;  // bit set: Null
 };

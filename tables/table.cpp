@@ -206,21 +206,20 @@ void TTable::AppendRow(std::span<const TCell> values, uint32_t source)
     // The source first; a failure below takes it back with the cells.
     const bool keepSource = source != NoRowSource || !FRowSources.empty();
     if (keepSource) {
-        if (FRowSources.size() != FRows)
-            FRowSources.resize(FRows, NoRowSource);
+        FRowSources.resize(FRows, NoRowSource);
         FRowSources.push_back(source);
     }
     const size_t n = FColumns.size();
     size_t i = 0;
     try {
-        if constexpr (std::is_same_v<TCell, TNumber>) {
-            TColumn::AppendNumberRow(FColumns, values, i);
-        } else {
-            for (; i < values.size(); ++i)
+        for (; i < values.size(); ++i) {
+            if constexpr (std::is_same_v<TCell, TNumber>)
+                FColumns[i]->AppendNumber(values[i]);
+            else
                 FColumns[i]->Append(values[i]);
-            for (; i < n; ++i)
-                FColumns[i]->Append(Null);
         }
+        for (; i < n; ++i)
+            FColumns[i]->Append(Null);
     } catch (const TTableError& e) {
         for (size_t j = 0; j < i; ++j)
             FColumns[j]->PopBack();
