@@ -11,10 +11,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 namespace {
+
+// Processor time of this thread in seconds: on a loaded machine it counts only the time the build ran.
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 class TNoProgress final : public IProgressDisplay {
 public:
@@ -51,11 +60,13 @@ int Run(const std::string& path, int onlyMode, bool listRows)
         if (onlyMode >= 0 && mode != onlyMode)
             continue;
         builders.Context().Settings.PostProcessing = static_cast<TPostprocessing>(mode);
-        double total = 0, worstSession = 0;
+        double total = 0, worstSession = 0, cpu = 0;
         for (std::size_t i = 0; i < sessions.size(); ++i) {
             ClearTables(tables);
             TStopwatch sw;
+            const double cpuStart = ThreadCpuSeconds();
             builders.FillSessionTables(*sessions[i]);
+            cpu += ThreadCpuSeconds() - cpuStart;
             double s = sw.Seconds();
             total += s;
             worstSession = std::max(worstSession, s);
@@ -68,9 +79,10 @@ int Run(const std::string& path, int onlyMode, bool listRows)
                 std::printf("\n");
             }
         }
-        std::printf("mode %s: %.3f s, %.0f records per second, slowest session %.1f ms\n",
+        std::printf("mode %s: %.3f s, %.0f records per second, slowest session %.1f ms, "
+                    "processor %.3f s, %.0f records per processor second\n",
                     PostprocessingName(static_cast<TPostprocessing>(mode)), total, records / total,
-                    worstSession * 1000);
+                    worstSession * 1000, cpu, records / cpu);
     }
     // A typical 10-minute flight has about 60,000 records: take the session closest to that.
     for (std::size_t i = 0; i < sessions.size(); ++i) {

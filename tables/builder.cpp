@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,7 @@ class TSlidingWindow {
 public:
     TSlidingWindow(const TSensorRecord* first, size_t window) : FSize(window)
     {
+        FSorted.fill(std::numeric_limits<float>::infinity());
         for (size_t k = 0; k < window; ++k)
             FSorted[k] = first[k].Value;
         std::sort(FSorted.begin(), FSorted.begin() + static_cast<std::ptrdiff_t>(window));
@@ -68,8 +70,19 @@ public:
 
     void Slide(float leaving, float entering)
     {
+        if (leaving == entering)  // the same value: the same order (the window holds no NaN and no -0)
+            return;
         float* const s = FSorted.data();
-        auto k = static_cast<size_t>(std::lower_bound(s, s + FSize, leaving) - s);  // holds `leaving`
+        size_t k = 0;  // the place of `leaving`: the number of values below it
+        if (FSize <= SmallWindow) {
+            // Counted without a branch to mispredict.
+            uint32_t below = 0;
+            for (size_t j = 0; j < SmallWindow; ++j)
+                below += s[j] < leaving ? 1u : 0u;
+            k = below;
+        } else {
+            k = static_cast<size_t>(std::lower_bound(s, s + FSize, leaving) - s);
+        }
         if (leaving < entering) {
             for (; k + 1 < FSize && s[k + 1] < entering; ++k)
                 s[k] = s[k + 1];
@@ -81,6 +94,10 @@ public:
     }
 
 private:
+    // Windows up to this size are searched by counting over all of it; the places beyond the window
+    // hold +infinity, which counts as below no value of the window.
+    static constexpr size_t SmallWindow = 8;
+
     std::array<float, 255> FSorted;  // the window is taken in 8 bits
     size_t FSize;
 };
@@ -99,23 +116,24 @@ TSensorArray SmoothSamples(const TSensorArray& samples, uint8_t apperture, IProg
     if (n >= window && MedianIsUnique(samples))
         sliding.emplace(samples.data(), window);
     std::vector<float> scratch(window);
-    for (int64_t i = 0; i < n; ++i) {
-        progress.StepProgress(static_cast<int32_t>(i));
+    // Samples i with h <= i <= n - h - 1 take the median of their window; the others are copied.
+    auto smooth = [&](int64_t i) {
         out[i].Timestamp = samples[i].Timestamp;
         if (i < h || i > n - h - 1) {
             out[i].Value = samples[i].Value;
-            continue;
+            return;
         }
         if (sliding) {
             if (i > h)
                 sliding->Slide(samples[i - h - 1].Value, samples[i + h].Value);
             out[i].Value = sliding->Median();
-            continue;
+            return;
         }
         for (int64_t k = 0; k < window; ++k)
             scratch[k] = samples[i - h + k].Value;
         out[i].Value = Median(scratch);
-    }
+    };
+    StepInBlocks(progress, n, smooth);
     return out;
 }
 
@@ -207,11 +225,10 @@ void TTableBuilder::Flush()
         const TSensorArray& s = smoothed[0];
         progress.ShowProgress("Postprocessing...", static_cast<int32_t>(s.size()));
         TProgressHider hider(progress);
-        for (size_t i = 0; i < s.size(); ++i) {
-            progress.StepProgress(static_cast<int32_t>(i));
+        StepInBlocks(progress, static_cast<int64_t>(s.size()), [&](int64_t i) {
             TNum v = TakeSmoothed(0, s[i].Value);
             AppendFlushed(s[i].Timestamp, std::span<const TNum>(&v, 1));
-        }
+        });
         return;
     }
 
@@ -222,8 +239,7 @@ void TTableBuilder::Flush()
     std::vector<size_t> cursor(static_cast<size_t>(channels), 0);
     progress.ShowProgress("Postprocessing...", static_cast<int32_t>(FTimestamps.size()));
     TProgressHider hider(progress);
-    for (size_t i = 0; i < FTimestamps.size(); ++i) {
-        progress.StepProgress(static_cast<int32_t>(i));
+    StepInBlocks(progress, static_cast<int64_t>(FTimestamps.size()), [&](int64_t i) {
         const uint32_t t = FTimestamps[i];
         for (int c = 0; c < channels; ++c) {
             const TSensorArray& s = smoothed[c];
@@ -233,5 +249,5 @@ void TTableBuilder::Flush()
                 values[c] = TakeSmoothed(c, s[cursor[c]++].Value);
         }
         AppendFlushed(t, values);
-    }
+    });
 }

@@ -27,6 +27,23 @@ private:
     IProgressDisplay& FDisplay;
 };
 
+// Runs step(i) for i from 0 to n - 1 and moves the display to i at the first i of every block of
+// ProgressBlock and at the last one: a pass over millions of samples repaints the display a few hundred
+// times, not once per sample, and still ends at n - 1.
+constexpr int64_t ProgressBlock = 4096;
+template <class TStep>
+void StepInBlocks(IProgressDisplay& display, int64_t n, TStep&& step)
+{
+    for (int64_t start = 0; start < n; start += ProgressBlock) {
+        const int64_t end = start + ProgressBlock < n ? start + ProgressBlock : n;
+        display.StepProgress(static_cast<int32_t>(start));
+        for (int64_t i = start; i < end; ++i)
+            step(i);
+        if (end == n && end - 1 > start)
+            display.StepProgress(static_cast<int32_t>(end - 1));
+    }
+}
+
 // What the display's caption label, percentage label and bar show. The window keeps one, forwards the
 // three calls to it and draws its state.
 class TProgressModel {
