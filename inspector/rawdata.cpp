@@ -24,13 +24,13 @@ namespace {
 
 // The caption labels of a record's tab and the value labels beside them: names are "la" + the tab's part
 // ("" or "Gps") + Name; the first column holds the captions, the third the captions beside a value.
-struct TLabelSpec {
+struct TLabelDef {
     const char* Caption;
     const char* Name;
     int Row;
     int Column;
 };
-constexpr std::array<TLabelSpec, 7> LabelSpecs = {{
+constexpr std::array<TLabelDef, 7> LabelDefs = {{
     {"File offset:", "Offset", 0, 0},
     {"Timestamp:", "Timestamp", 1, 0},
     {"Raw:", "RawTimestamp", 1, 2},
@@ -42,12 +42,12 @@ constexpr std::array<TLabelSpec, 7> LabelSpecs = {{
 
 // The copy buttons down a record tab's right edge, named "sb" + the tab's part + Name; each copies the
 // text of one value label without its blanks.
-struct TCopySpec {
+struct TCopyDef {
     const char* Name;
     const char* Hint;
-    const char* Label;  // the value label's Name in LabelSpecs
+    const char* Label;  // the value label's Name in LabelDefs
 };
-constexpr std::array<TCopySpec, 4> CopySpecs = {{
+constexpr std::array<TCopyDef, 4> CopyDefs = {{
     {"CopyOffset", "Copy offset to clipboard", "Offset"},
     {"CopyTimestamp", "Copy raw timestamp to clipboard", "RawTimestamp"},
     {"CopySensorData", "Copy sensor data to clipboard", "Raw"},
@@ -136,11 +136,11 @@ TfmRawData::TRecordTab TfmRawData::MakeRecordTab(const QString& name, const QStr
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QFont bold = font();
     bold.setBold(true);
-    const std::array<QLabel* TRecordTab::*, LabelSpecs.size()> values = {
+    const std::array<QLabel* TRecordTab::*, LabelDefs.size()> values = {
         &TRecordTab::Offset, &TRecordTab::Timestamp, &TRecordTab::RawTimestamp, &TRecordTab::SensorId,
         &TRecordTab::Raw,    &TRecordTab::RawIds,    &TRecordTab::RawData};
-    for (size_t i = 0; i < LabelSpecs.size(); ++i) {
-        const TLabelSpec& s = LabelSpecs[i];
+    for (size_t i = 0; i < LabelDefs.size(); ++i) {
+        const TLabelDef& s = LabelDefs[i];
         auto* captionLabel = new QLabel(QString::fromLatin1(s.Caption), t.Tab);
         captionLabel->setFont(bold);
         auto* value = new QLabel(t.Tab);
@@ -149,7 +149,7 @@ TfmRawData::TRecordTab TfmRawData::MakeRecordTab(const QString& name, const QStr
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(captionLabel, s.Row, s.Column);
         // A value in the first column spans the rest of its row unless a caption stands beside it.
-        const bool pairBeside = std::any_of(LabelSpecs.begin(), LabelSpecs.end(), [&](const TLabelSpec& o) {
+        const bool pairBeside = std::any_of(LabelDefs.begin(), LabelDefs.end(), [&](const TLabelDef& o) {
             return o.Row == s.Row && o.Column > s.Column;
         });
         grid->addWidget(value, s.Row, s.Column + 1, 1, pairBeside ? 1 : 3 - s.Column);
@@ -158,14 +158,14 @@ TfmRawData::TRecordTab TfmRawData::MakeRecordTab(const QString& name, const QStr
     grid->setColumnStretch(3, 1);
 
     auto* copies = new QVBoxLayout;
-    for (const TCopySpec& c : CopySpecs) {
+    for (const TCopyDef& c : CopyDefs) {
         auto* button = new QToolButton(t.Tab);
         button->setObjectName(QStringLiteral("sb") + part + QString::fromLatin1(c.Name));
         button->setToolTip(QString::fromLatin1(c.Hint));
         button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-        const auto spec = std::find_if(LabelSpecs.begin(), LabelSpecs.end(),
-                                       [&](const TLabelSpec& s) { return std::string_view(s.Name) == c.Label; });
-        QLabel* source = t.*values[static_cast<size_t>(spec - LabelSpecs.begin())];
+        const auto def = std::find_if(LabelDefs.begin(), LabelDefs.end(),
+                                       [&](const TLabelDef& s) { return std::string_view(s.Name) == c.Label; });
+        QLabel* source = t.*values[static_cast<size_t>(def - LabelDefs.begin())];
         connect(button, &QToolButton::clicked, this, [this, source] {
             FCopyText(QString::fromStdString(WithoutBlanks(source->text().toStdString())));
         });
