@@ -7,8 +7,8 @@
 std::span<const std::string_view> FixedKeyNames()
 {
     static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> v = {DefaultKeyName, MainFormKeyName,    GraphFormKeyName, MixKeyName,
-                                           MixCsvKeyName,  GraphGlobalKeyName, GraphZoomKeyName};
+        std::vector<std::string_view> v = {DefaultKeyName, MainFormKeyName, GraphFormKeyName, MixKeyName,
+                                           MixCsvKeyName,  GraphGlobalKey,  GraphZoomKey};
         for (const TPageDef& page : PageDefs)
             v.emplace_back(page.ListName);
         return v;

@@ -24,11 +24,11 @@ inline constexpr std::string_view MainFormKeyName = "fmMain";       // placement
 inline constexpr std::string_view GraphFormKeyName = "fmGraph";     // placement of the graph window
 inline constexpr std::string_view MixKeyName = "MIX";               // fields of the mixed graph per model
 inline constexpr std::string_view MixCsvKeyName = "MIX_CSV";        // fields of the mixed CSV export per model
-inline constexpr std::string_view GraphGlobalKeyName = GraphGlobalKey;  // global graph settings
-inline constexpr std::string_view GraphZoomKeyName = GraphZoomKey;      // the remembered zoom
+// The graph window's "GraphGlobal" and "GraphZoom" (graphs/graphstore.h) share this level too.
 // The key below a model's key that holds which of its pages are shown.
 inline constexpr std::string_view PagesKeyName = "pages";
-// Every fixed key name directly below the settings key: the names above and the sensor lists' names
+// Every fixed key name directly below the settings key: the names above, the graph window's keys and the
+// sensor lists' names
 // (their column widths). No model's key takes one of them.
 std::span<const std::string_view> FixedKeyNames();
 
