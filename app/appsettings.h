@@ -28,8 +28,7 @@ inline constexpr std::string_view MixCsvKeyName = "MIX_CSV";        // fields of
 // The key below a model's key that holds which of its pages are shown.
 inline constexpr std::string_view PagesKeyName = "pages";
 // Every fixed key name directly below the settings key: the names above, the graph window's keys and the
-// sensor lists' names
-// (their column widths). No model's key takes one of them.
+// sensor lists' names (their column widths). No model's key takes one of them.
 std::span<const std::string_view> FixedKeyNames();
 
 // Number of entries of the time-zone list (0 = the system's local time, then 38 fixed offsets).
