@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -290,13 +291,24 @@ int TSensorPages::MinimumColumnWidth(int page, const TField& field, const std::s
     const QFont font = p.List->font();
     TMeasuredWidth& values = FValueWidths[&field];
     if (values.Width == 0 || values.Font != font) {
-        const QFontMetrics metrics(font);
+        // Measured as the list lays out a cell: the text at its own width (fractions of a pixel count),
+        // the style's margins on both sides, in the list's font and in the bold one alarms are shown in.
+        QStyleOptionViewItem option;
+        option.initFrom(p.List);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        QFont bold = font;
+        bold.setBold(true);
         int widest = 0;
         for (const std::string& text : WidestValueTexts(field))
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
-        // The cell's text margins on both sides and the grid line.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, p.List) + 1;
-        values = {font, widest + 2 * margin + 1};
+            for (const QFont& f : {font, bold}) {
+                option.font = f;
+                option.fontMetrics = QFontMetrics(f);
+                option.text = QString::fromStdString(text);
+                widest = std::max(widest, style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), p.List).width());
+            }
+        // The grid line takes a pixel of the column.
+        values = {font, widest + (p.List->showGrid() ? 1 : 0)};
     }
 
     QHeaderView* header = p.List->horizontalHeader();

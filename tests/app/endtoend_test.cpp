@@ -7,15 +7,22 @@
 #include "graphs/slscope.h"
 #include "loggen/loggen.h"
 #include "support/quietgraphservices.h"
+#include "windowtest.h"
 
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 using namespace apptest;
 
@@ -174,4 +181,99 @@ TEST(EndToEnd, GraphDataOpensTheGraphWindowWithAChannelPerVisibleColumn)
     EXPECT_EQ(channels, columns);
     ASSERT_TRUE(columns.contains(QStringLiteral("UTC Time")));
     EXPECT_EQ(utcTag, 1) << "clock times are shown as time texts";
+}
+
+namespace {
+
+// The width a cell needs to show its text whole: the view's own delegate measures it with the font, margins
+// and alignment of the cell, and the grid line takes a pixel of the column.
+int CellNeed(QTableView* list, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    return list->itemDelegate()->sizeHint(option, index).width() + (list->showGrid() ? 1 : 0);
+}
+
+// The width a caption needs in the header's font, with room for the sort arrow any column may carry.
+int CaptionNeed(QHeaderView* header, const QString& caption)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = caption;
+    option.orientation = Qt::Horizontal;
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+}  // namespace
+
+// A fresh start (nothing stored) with a log that fills every page: each column of each page opens as wide as
+// its caption with a sort arrow and as every text its cells show.
+TEST(EndToEnd, EveryColumnOpensWideEnoughForItsCaptionAndItsTexts)
+{
+    // The generated log's smart battery is battery 1; a session of battery 0 after it fills the first page.
+    TLogGenOptions options;
+    options.TargetBytes = 120 << 10;
+    options.FlightSeconds = 20;
+    options.AllKinds = true;
+    options.Seed = 3;
+    tlmtest::TlmWriter log;
+    log.raw(GenerateLog(options));
+    windowtest::Begin(log, "Trainer 40");
+    for (uint32_t ts = 100; ts < 200; ts += 10) {
+        log.record(ts, 0x42, tlmtest::Payload().u8(0, 0x00).u8(1, 31).le32(2, 65000).le16(6, 1800).le16(8, 3990).le16(10, 4020));
+        tlmtest::Payload cells;
+        cells.u8(0, 0x10).u8(1, 31);
+        for (int c = 0; c < 6; ++c)
+            cells.le16(2 + 2 * c, static_cast<uint16_t>(4000 - c * 3));
+        log.record(ts, 0x42, cells);
+    }
+    TServices services;
+    TFiles files;
+    TfmMain w(services.Main(), {});
+    w.Settings().DoNotAsk = true;
+    w.OpenFile(files.Write(QStringLiteral("filled.tlm"), log));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TSensorPages& pages = w.Pages();
+    std::set<int> filled;
+    for (int s = 0; s < SessionsList(w).SessionCount(); ++s) {
+        SessionsList(w).SelectSession(s);
+        for (int p = 0; p < PageCount; ++p) {
+            QTableView* list = pages.Page(p).List;
+            QAbstractItemModel* model = list->model();
+            QHeaderView* header = list->horizontalHeader();
+            if (model->rowCount() == 0)
+                continue;
+            filled.insert(p);
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString caption = model->headerData(c, Qt::Horizontal).toString();
+                SCOPED_TRACE(std::string(PageDefs[p].ListName) + " " + caption.toStdString());
+                const int width = header->sectionSize(c);
+                EXPECT_GE(width, CaptionNeed(header, caption));
+                // The widest cell of each distinct text and font of the column.
+                std::map<std::pair<QString, bool>, int> texts;
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QModelIndex index = model->index(r, c);
+                    const QVariant font = index.data(Qt::FontRole);
+                    texts.emplace(std::pair(index.data().toString(), font.isValid() && font.value<QFont>().bold()), r);
+                }
+                int need = 0;
+                QString widest;
+                for (const auto& [text, row] : texts) {
+                    const int n = CellNeed(list, model->index(row, c));
+                    if (n > need) {
+                        need = n;
+                        widest = text.first;
+                    }
+                }
+                EXPECT_GE(width, need) << widest.toStdString();
+            }
+        }
+    }
+    for (int p = 0; p < PageCount; ++p)
+        EXPECT_TRUE(filled.count(p)) << "the log leaves " << PageDefs[p].ListName << " empty";
+    w.close();
 }
