@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -55,6 +57,41 @@ constexpr std::array<TCopyDef, 4> CopyDefs = {{
 }};
 
 constexpr const char* GpsStatusCaption = "GPS Status Raw Data";
+
+// The width a cell of the list needs to show a text whole: the text with the style's cell margins, and the
+// grid line.
+int CellWidth(const QTableView* list, const QString& text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const int grid = list->showGrid() ? 1 : 0;
+    return list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width() + grid;
+}
+
+// The widths the name and the type column of a field list need for every row a layout gives them (an
+// array element's name stands in the type column) and for their captions.
+std::array<int, 2> FieldColumnNeeds(const QTableView* list)
+{
+    std::array<int, 2> needs = {list->horizontalHeader()->sectionSizeHint(0),
+                                list->horizontalHeader()->sectionSizeHint(1)};
+    const TSensorData::TTelemetryData zeros{};
+    std::vector<TFieldRow> rows = IdRows(zeros);
+    for (const TStructs* structs : {&SensorStructs(), &SmartBattStructs(), &TxStructs()})
+        for (const TStruct& layout : *structs) {
+            const std::vector<TFieldRow> fields = FieldRows(layout, zeros);
+            rows.insert(rows.end(), fields.begin(), fields.end());
+        }
+    for (const TFieldRow& row : rows) {
+        needs[0] = std::max(needs[0], CellWidth(list, QString::fromStdString(row.Field)));
+        needs[1] = std::max(needs[1], CellWidth(list, QString::fromStdString(row.Type)));
+    }
+    return needs;
+}
 
 }  // namespace
 
@@ -162,6 +199,7 @@ TfmRawData::TRecordTab TfmRawData::MakeRecordTab(const QString& name, const QStr
         auto* button = new QToolButton(t.Tab);
         button->setObjectName(QStringLiteral("sb") + part + QString::fromLatin1(c.Name));
         button->setToolTip(QString::fromLatin1(c.Hint));
+        button->setAccessibleName(button->toolTip());  // the button shows only an icon
         button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         const auto def = std::find_if(LabelDefs.begin(), LabelDefs.end(),
                                        [&](const TLabelDef& s) { return std::string_view(s.Name) == c.Label; });
@@ -206,10 +244,14 @@ TfmRawData::TFieldTab TfmRawData::MakeFieldTab(QTabWidget* pages, const QString&
     f.List->horizontalHeader()->setHighlightSections(false);
     f.List->horizontalHeader()->setStretchLastSection(true);  // long byte texts use the room there is
     f.List->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    const std::array<int, 3> widths = {80, 80, 250};
+    // The name and type columns are as wide as the longest name and type any layout gives them.
+    const std::array<int, 2> needs = FieldColumnNeeds(f.List);
+    std::array<int, 3> widths = {80, 80, 250};
+    for (size_t c = 0; c < needs.size(); ++c)
+        widths[c] = std::max(widths[c], needs[c]);
     for (int c = 0; c < 3; ++c)
         f.List->setColumnWidth(c, widths[static_cast<size_t>(c)]);
-    f.List->setMinimumSize(80 + 80 + 250 + 2 * f.List->frameWidth() + 4, 200);
+    f.List->setMinimumSize(widths[0] + widths[1] + widths[2] + 2 * f.List->frameWidth() + 4, 200);
     auto* layout = new QVBoxLayout(f.Tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(f.List);

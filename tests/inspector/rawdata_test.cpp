@@ -2,13 +2,17 @@
 // pair, a smart battery and a radio input, Prev and Next at both ends with the buttons and the arrow
 // keys wherever the focus is, the copy buttons, the duplicate-time rows and a row without a record.
 #include "inspector/rawdata.h"
+#include "inspector/rawrecord.h"
 #include "tables/buildertest.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -239,4 +243,72 @@ TEST_F(RawData, EscapeClosesWithOk)
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(Window->result(), QDialog::Accepted);
     EXPECT_EQ(Find<QPushButton>("btClose")->text(), "&Close");
+}
+
+// Every name and type a layout gives a field list fits its column: the list's own delegate measures each
+// text with the list's font and margins, and the grid line takes a pixel.
+TEST_F(RawData, FieldListsShowEveryNameAndTypeWhole)
+{
+    Session.Add(100, siVoltage);
+    Build("vtVoltage", 0);
+    QStandardItemModel texts;
+    const TSensorData::TTelemetryData zeros{};
+    std::vector<TFieldRow> rows = IdRows(zeros);
+    for (const TStructs* structs : {&SensorStructs(), &SmartBattStructs(), &TxStructs()})
+        for (const TStruct& layout : *structs)
+            for (const TFieldRow& row : FieldRows(layout, zeros))
+                rows.push_back(row);
+    for (const TFieldRow& row : rows)
+        texts.appendRow({new QStandardItem(QString::fromStdString(row.Field)),
+                         new QStandardItem(QString::fromStdString(row.Type))});
+    const QStringList names = [&] {
+        QStringList n;
+        for (int r = 0; r < texts.rowCount(); ++r)
+            n << texts.index(r, 0).data().toString();
+        return n;
+    }();
+    for (const char* name : {"maxAirspeed", "temperature", "dischargeCurrent_mA"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+
+    for (const char* name : {"lvStructure", "lvStructure2", "lvStructureGps"}) {
+        auto* list = Find<QTableView>(name);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        for (int c = 0; c < 2; ++c) {
+            const int width = list->horizontalHeader()->sectionSize(c);
+            EXPECT_GE(width, list->horizontalHeader()->sectionSizeHint(c)) << name;
+            for (int r = 0; r < texts.rowCount(); ++r) {
+                const QModelIndex index = texts.index(r, c);
+                const int need = list->itemDelegate()->sizeHint(option, index).width() + 1;
+                EXPECT_GE(width, need) << name << " " << index.data().toString().toStdString();
+            }
+        }
+    }
+}
+
+// The copy buttons show only an icon; their names for a screen reader are their hints.
+TEST_F(RawData, CopyButtonsAreNamedByTheirHints)
+{
+    Session.Add(100, siVoltage);
+    Build("vtVoltage", 0);
+    const std::pair<const char*, const char*> buttons[] = {
+        {"sbCopyOffset", "Copy offset to clipboard"},
+        {"sbCopyTimestamp", "Copy raw timestamp to clipboard"},
+        {"sbCopySensorData", "Copy sensor data to clipboard"},
+        {"sbCopyRaw", "Copy raw data to clipboard"},
+        {"sbGpsCopyOffset", "Copy offset to clipboard"},
+        {"sbGpsCopyTimestamp", "Copy raw timestamp to clipboard"},
+        {"sbGpsCopySensorData", "Copy sensor data to clipboard"},
+        {"sbGpsCopyRaw", "Copy raw data to clipboard"},
+    };
+    for (const auto& [name, hint] : buttons) {
+        auto* button = Find<QToolButton>(name);
+        EXPECT_EQ(button->toolTip(), QLatin1String(hint)) << name;
+        EXPECT_EQ(button->accessibleName(), QLatin1String(hint)) << name;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QLatin1String(hint)) << name;
+    }
 }
