@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +16,28 @@ namespace {
 
 constexpr int GroupIndexRole = Qt::UserRole;
 constexpr int ItemIndexRole = Qt::UserRole + 1;
+
+// Rows closed by a line along their bottom: the check box and the text are laid out in the room above it,
+// and each row is a pixel taller than its contents to make that room.
+class TRowLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem above(option);
+        above.rect.setBottom(option.rect.bottom() - 1);
+        QStyledItemDelegate::paint(painter, above, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 1);
+    }
+};
 
 }  // namespace
 
@@ -42,7 +66,7 @@ TfmGraphSelect::TfmGraphSelect(TFieldSelection& selection, QWidget* owner) : QDi
     lvSensors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSensors->setRootIsDecorated(false);
     lvSensors->setItemsExpandable(false);
-    lvSensors->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }"));
+    lvSensors->setItemDelegate(new TRowLineDelegate(lvSensors));
 
     for (size_t g = 0; g < FSelection.Groups.size(); ++g) {
         const TSelectionGroup& group = FSelection.Groups[g];

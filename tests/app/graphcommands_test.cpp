@@ -3,6 +3,7 @@
 // makes windows with a recording scope; what the window shows of the scope is the graph window's own.
 #include "app/appsettings.h"
 #include "app/fieldselection.h"
+#include "app/graphselect.h"
 #include "app/graphsettings.h"
 #include "app/graphwindow.h"
 #include "app/pagedefs.h"
@@ -15,6 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace apptest;
@@ -300,4 +304,61 @@ TEST_F(Graphs, WithStorageOffNothingIsReadOrWritten)
     EXPECT_EQ(Windows.Made.front().Scope->Channels[0].Color, scopetest::DefaultChannelColor);
     EXPECT_EQ(ValueNames(Services.Store, TableGraphKeyPath(Model(), "lvVoltage")), (std::vector<std::string>{"chclr_0"}));
     EXPECT_FALSE(Services.Store.KeyExists(std::string(SettingsKey) + "\\fmGraph"));
+}
+
+// Each row's check box and text stand whole inside the row, above the line that closes the row, also with a
+// font so small that the box is the tallest thing in the row.
+TEST(GraphSelectDialog, CheckBoxesAndTextsAreWholeInTheirRows)
+{
+    TFieldSelection selection;
+    for (const char* page : {"Voltage", "GPS"}) {
+        TSelectionGroup group{page, {}};
+        for (int i = 0; i < 12; ++i)
+            group.Items.push_back({nullptr, i, "Field " + std::to_string(i), page, i % 2 == 0});
+        selection.Groups.push_back(group);
+    }
+    for (int pixels : {0, 8}) {
+        SCOPED_TRACE(pixels);
+        TfmGraphSelect dialog(selection, nullptr);
+        if (pixels > 0) {
+            QFont small = dialog.font();
+            small.setPixelSize(pixels);
+            dialog.setFont(small);
+        }
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("lvSensors"));
+        ASSERT_NE(list, nullptr);
+        QStyle* style = list->style();
+        int rows = 0;
+        for (int g = 0; g < list->topLevelItemCount(); ++g)
+            for (int i = 0; i < list->topLevelItem(g)->childCount(); ++i) {
+                QTreeWidgetItem* item = list->topLevelItem(g)->child(i);
+                const QModelIndex index = list->indexFromItem(item, 0);
+                const QRect cell = list->visualRect(index);
+                if (!list->viewport()->rect().contains(cell))
+                    continue;  // scrolled out of sight
+                ++rows;
+                SCOPED_TRACE(item->text(1).toStdString());
+                QStyleOptionViewItem option;
+                option.initFrom(list);
+                option.widget = list;
+                option.index = index;
+                option.rect = cell;
+                option.font = list->font();
+                option.fontMetrics = QFontMetrics(option.font);
+                option.features = QStyleOptionViewItem::HasCheckIndicator;
+                option.checkState = item->checkState(0);
+                const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+                ASSERT_FALSE(box.isEmpty());
+                // The row's last pixel is its closing line.
+                const QRect inside = cell.adjusted(0, 0, 0, -1);
+                EXPECT_TRUE(inside.contains(box)) << "row " << inside.top() << ".." << inside.bottom() << ", box "
+                                                  << box.top() << ".." << box.bottom();
+                const QRect textCell = list->visualRect(list->indexFromItem(item, 1));
+                EXPECT_GE(textCell.height() - 1, QFontMetrics(list->font()).height());
+                EXPECT_EQ(textCell.top(), cell.top());
+            }
+        EXPECT_GT(rows, 5);
+    }
 }
