@@ -39,7 +39,6 @@ TfmGraphSettings::TfmGraphSettings(IGraphServices& services, QWidget* owner) : Q
 {
     setObjectName(QStringLiteral("fmGraphSettings"));
     setWindowTitle(QStringLiteral("Global Graph Settings"));
-    setFixedSize(326, 376);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Manage Global Graph Settings"), this);
     QFont bold = heading->font();
@@ -108,6 +107,8 @@ TfmGraphSettings::TfmGraphSettings(IGraphServices& services, QWidget* owner) : Q
     setTabOrder(FSimpleSettings, btDefault);
     setTabOrder(btDefault, btOK);
     setTabOrder(btOK, btCancel);
+    // Fixed at its design size, or wider where the heading lines need it in a larger font.
+    setFixedSize(QSize(326, 376).expandedTo(minimumSizeHint()));
 }
 
 void TfmGraphSettings::SetValues(const TGraphGlobal& values)

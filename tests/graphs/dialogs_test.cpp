@@ -7,12 +7,16 @@
 #include "graphs/graphsettings.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using graphtest::Child;
 using graphtest::TRecordingServices;
@@ -55,6 +59,28 @@ TEST(GraphSettingsDialog, ShowsAndReturnsTheValuesItIsGiven)
     EXPECT_EQ(services.ColorStarts, (std::vector<TScopeColor>{0x00FF00, 0xABCDEF}));
     EXPECT_EQ(dialog.Values().GridColor, 0x00ABCDu);
     EXPECT_EQ(dialog.Values().TitleColor, 0xABCDEFu);
+}
+
+// The heading and the line under it, and every other label, are shown whole inside the dialog, which keeps
+// at least its design size.
+TEST(GraphSettingsDialog, EveryLabelIsShownWhole)
+{
+    TRecordingServices services;
+    TfmGraphSettings dialog(services, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_GE(dialog.width(), 326);
+    EXPECT_GE(dialog.height(), 376);
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        texts << label->text();
+        SCOPED_TRACE(label->text().toStdString());
+        const int need = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+        EXPECT_GE(label->contentsRect().width(), need);
+        EXPECT_TRUE(dialog.rect().contains(label->geometry()));
+    }
+    EXPECT_TRUE(texts.contains("Manage Global Graph Settings"));
+    EXPECT_TRUE(texts.contains("This is global settings for the graph applied to any graph"));
 }
 
 TEST(GraphSettingsDialog, ToolbarSizeStepsBySixteenWithinItsRange)
