@@ -55,6 +55,8 @@ QListWidget* FixedList(QWidget* parent, const char* name, const QStringList& ite
     auto* list = Named(new QListWidget(parent), name);
     list->addItems(items);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // As wide as its items: a list's own wish (256 pixels) would set the width of the whole dialog.
+    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->setFixedHeight(list->sizeHintForRow(0) * 3 + 2 * list->frameWidth() + 4);
     return list;
 }
@@ -208,6 +210,7 @@ QWidget* TfmSettings::MakeModelPage()
         limits->addWidget(FLimitLabels[i], row, 0);
         limits->addWidget(FLimitEdits[i], row, 1);
     }
+    limits->setColumnStretch(2, 1);  // the edits keep their own width, the room is left beside them
 
     cbTimegap = CheckBox(page, "cbTimegap", "Enable time gap warning");
     laTimegap = Label(page, TimeGapField().LabelName, TimeGapField().Label);
@@ -222,6 +225,7 @@ QWidget* TfmSettings::MakeModelPage()
     gap->addWidget(laTimegap);
     gap->addWidget(edTimegap);
     gap->addWidget(laMs);
+    gap->addStretch(1);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(Heading(page, "Model specific settings", "Here you can adjust model specific settings"));

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -455,6 +456,31 @@ TEST_F(SettingsDialog, WithoutAModelOnlyTheGlobalPageShows)
     EXPECT_FALSE(Find<QTabWidget>("PageControl")->isTabVisible(1));
     Click("btOK");
     EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+}
+
+// The dialog opens at the size its contents ask for: the processing lists as wide as their items, the limit
+// edits at their own width rather than across the page.
+TEST_F(SettingsDialog, OpensAtTheWidthItsContentsNeed)
+{
+    ShowWith(Defaults(), StoredModel());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    EXPECT_LE(std::abs(Dialog.width() - Dialog.sizeHint().width()), 4);
+    for (const char* name :
+         {"cbAltZeroProcessingForAltimeter", "cbAltZeroProcessingForGps", "cbAltZeroProcessingForVariometer"}) {
+        auto* list = Find<QListWidget>(name);
+        const int items = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0)) << name;
+        EXPECT_LE(list->width(), 2 * items) << name;
+    }
+    Find<QTabWidget>("PageControl")->setCurrentIndex(1);
+    QTest::qWait(0);
+    int edits = 0;
+    for (QLineEdit* edit : Find<QWidget>("tsModel")->findChildren<QLineEdit*>()) {
+        ++edits;
+        EXPECT_LE(edit->width(), edit->sizeHint().width() * 3 / 2) << edit->objectName().toStdString();
+        EXPECT_GE(edit->width(), edit->minimumSizeHint().width()) << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(edits, LimitFieldCount + 1) << "the limits and the time gap";
 }
 
 TEST_F(SettingsDialog, ABadEditKeepsTheDialogOpenWithTheEditFocused)
