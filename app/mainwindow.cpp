@@ -223,7 +223,12 @@ void TfmMain::btGraphDataClick()
 
 void TfmMain::btAboutClick()
 {
-    TfmAbout about([this](const QUrl& url) { FUrls->OpenUrl(url); }, this);
+    TfmAbout about(
+        [this](const QUrl& url) {
+            if (!FUrls->OpenUrl(url))
+                FMessages.Warning(QStringLiteral("The address \"%1\" could not be opened.").arg(url.toString()));
+        },
+        this);
     about.exec();
 }
 

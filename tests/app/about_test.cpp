@@ -141,3 +141,35 @@ TEST_F(AboutButton, OpensTheAboutWindowOverTheMainWindow)
     // The links go to the desktop's URL handler.
     EXPECT_EQ(Services.Urls.Opened, std::vector<QUrl>{QUrl(QLatin1String(PlotLicenceUrl))});
 }
+
+// A link the desktop cannot open says so, as the Docs button does, and the about window stays open.
+TEST_F(AboutButton, ALinkThatCannotBeOpenedSaysSo)
+{
+    Open(MakeLog(1, 2));
+    Services.Urls.Answer = false;
+    bool stillOpen = false;
+    TModalAnswer answer(QStringLiteral("fmAbout"), [&](QWidget* w) {
+        QTest::mouseClick(Label(w, "laQtLicence"), Qt::LeftButton);
+        stillOpen = w->isVisible();
+        w->close();
+    });
+    Find<QPushButton>("btAbout")->click();
+    ASSERT_TRUE(answer.Seen());
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(Services.Urls.Opened, std::vector<QUrl>{QUrl(QLatin1String(QtLicenceUrl))});
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"warning", QStringLiteral("The address \"%1\" could not be opened.")
+                                                     .arg(QLatin1String(QtLicenceUrl))}}));
+
+    // A link that opens says nothing.
+    Services.Urls.Answer = true;
+    Services.Messages.Log.clear();
+    TModalAnswer again(QStringLiteral("fmAbout"), [&](QWidget* w) {
+        QTest::mouseClick(Label(w, "laQt"), Qt::LeftButton);
+        w->close();
+    });
+    Find<QPushButton>("btAbout")->click();
+    ASSERT_TRUE(again.Seen());
+    EXPECT_EQ(Services.Urls.Opened.back(), QUrl(QLatin1String(QtUrl)));
+    EXPECT_TRUE(Services.Messages.Log.empty());
+}
