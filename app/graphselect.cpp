@@ -17,8 +17,9 @@ namespace {
 constexpr int GroupIndexRole = Qt::UserRole;
 constexpr int ItemIndexRole = Qt::UserRole + 1;
 
-// Rows closed by a line along their bottom: the check box and the text are laid out in the room above it,
-// and each row is a pixel taller than its contents to make that room.
+// Rows closed by a line along their bottom: the check box and the text are laid out in the room above it.
+// Each row is a pixel taller than its contents for the line and two more for a pixel of room above and
+// below the box, so that no rounding of a scaled screen takes an edge of the box into the next row.
 class TRowLineDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -35,7 +36,7 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 1);
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 3);
     }
 };
 

@@ -306,8 +306,8 @@ TEST_F(Graphs, WithStorageOffNothingIsReadOrWritten)
     EXPECT_FALSE(Services.Store.KeyExists(std::string(SettingsKey) + "\\fmGraph"));
 }
 
-// Each row's check box and text stand whole inside the row, above the line that closes the row, also with a
-// font so small that the box is the tallest thing in the row.
+// Each row's check box and text stand whole inside the row with a pixel to spare above and below, over the
+// line that closes the row, also with a font so small that the box is the tallest thing in the row.
 TEST(GraphSelectDialog, CheckBoxesAndTextsAreWholeInTheirRows)
 {
     TFieldSelection selection;
@@ -352,11 +352,11 @@ TEST(GraphSelectDialog, CheckBoxesAndTextsAreWholeInTheirRows)
                 const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
                 ASSERT_FALSE(box.isEmpty());
                 // The row's last pixel is its closing line.
-                const QRect inside = cell.adjusted(0, 0, 0, -1);
+                const QRect inside = cell.adjusted(0, 1, 0, -2);
                 EXPECT_TRUE(inside.contains(box)) << "row " << inside.top() << ".." << inside.bottom() << ", box "
                                                   << box.top() << ".." << box.bottom();
                 const QRect textCell = list->visualRect(list->indexFromItem(item, 1));
-                EXPECT_GE(textCell.height() - 1, QFontMetrics(list->font()).height());
+                EXPECT_GE(textCell.height() - 3, QFontMetrics(list->font()).height());
                 EXPECT_EQ(textCell.top(), cell.top());
             }
         EXPECT_GT(rows, 5);
