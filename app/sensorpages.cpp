@@ -305,7 +305,8 @@ int TSensorPages::MinimumColumnWidth(int page, const TField& field, const std::s
                 option.font = f;
                 option.fontMetrics = QFontMetrics(f);
                 option.text = QString::fromStdString(text);
-                widest = std::max(widest, style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), p.List).width());
+                widest = std::max(widest,
+                                  style->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), p.List).width());
             }
         // The grid line takes a pixel of the column.
         values = {font, widest + (p.List->showGrid() ? 1 : 0)};

@@ -10,9 +10,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>

@@ -157,9 +157,10 @@ TEST_F(AboutButton, ALinkThatCannotBeOpenedSaysSo)
     ASSERT_TRUE(answer.Seen());
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(Services.Urls.Opened, std::vector<QUrl>{QUrl(QLatin1String(QtLicenceUrl))});
-    EXPECT_EQ(Services.Messages.Log,
-              (std::vector<TMessage>{{"warning", QStringLiteral("The address \"%1\" could not be opened.")
-                                                     .arg(QLatin1String(QtLicenceUrl))}}));
+    EXPECT_EQ(
+        Services.Messages.Log,
+        (std::vector<TMessage>{
+            {"warning", QStringLiteral("The address \"%1\" could not be opened.").arg(QLatin1String(QtLicenceUrl))}}));
 
     // A link that opens says nothing.
     Services.Urls.Answer = true;

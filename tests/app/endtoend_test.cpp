@@ -28,14 +28,20 @@ using namespace apptest;
 
 namespace {
 
-QString WriteGenerated(const TFiles& files)
+// A small generated log of every sensor kind.
+std::vector<uint8_t> Generated()
 {
     TLogGenOptions options;
     options.TargetBytes = 120 << 10;
     options.FlightSeconds = 20;
     options.AllKinds = true;
     options.Seed = 3;
-    const std::vector<uint8_t> bytes = GenerateLog(options);
+    return GenerateLog(options);
+}
+
+QString WriteGenerated(const TFiles& files)
+{
+    const std::vector<uint8_t> bytes = Generated();
     const QString path = files.Path(QStringLiteral("generated.tlm"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) ||
@@ -214,16 +220,12 @@ int CaptionNeed(QHeaderView* header, const QString& caption)
 TEST(EndToEnd, EveryColumnOpensWideEnoughForItsCaptionAndItsTexts)
 {
     // The generated log's smart battery is battery 1; a session of battery 0 after it fills the first page.
-    TLogGenOptions options;
-    options.TargetBytes = 120 << 10;
-    options.FlightSeconds = 20;
-    options.AllKinds = true;
-    options.Seed = 3;
     tlmtest::TlmWriter log;
-    log.raw(GenerateLog(options));
+    log.raw(Generated());
     windowtest::Begin(log, "Trainer 40");
     for (uint32_t ts = 100; ts < 200; ts += 10) {
-        log.record(ts, 0x42, tlmtest::Payload().u8(0, 0x00).u8(1, 31).le32(2, 65000).le16(6, 1800).le16(8, 3990).le16(10, 4020));
+        log.record(ts, 0x42,
+                   tlmtest::Payload().u8(0, 0x00).u8(1, 31).le32(2, 65000).le16(6, 1800).le16(8, 3990).le16(10, 4020));
         tlmtest::Payload cells;
         cells.u8(0, 0x10).u8(1, 31);
         for (int c = 0; c < 6; ++c)
