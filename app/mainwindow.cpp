@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/about.h"
+#include "app/changedlog.h"
 #include "app/commandline.h"
 #include "app/graphcommands.h"
 #include "app/named.h"
@@ -67,6 +68,7 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
       FFieldSettings(std::make_unique<TFieldSettings>(FStore, *FTables))
 {
     BuildLayout();
+    FChangedLog = std::make_unique<TChangedLogWatch>(FSessions, FMessages, nullptr);
     // Table building and the exports report on the window's progress strip.
     FBuilders = std::make_unique<TTableBuilders>(*FTables, *FProgress);
     FExport = std::make_unique<TSessionExport>(
@@ -75,7 +77,8 @@ TfmMain::TfmMain(const TMainServices& services, const QStringList& arguments)
                                 [this](int row) { FCommands->AskSaveSession(row); },
                                 [this](const std::string& model) {
                                     return ChooseMixedFields(this, *FPages, FStore, model, true, FSettings.NoStore);
-                                }});
+                                },
+                                [this] { FChangedLog->Told(); }});
     if (!services.GraphWindows)
         FOwnGraphWindows = std::make_unique<TGraphWindows>(FStore);
     FGraphs = std::make_unique<TGraphCommands>(TGraphCommands::TParts{

@@ -46,6 +46,7 @@ class TSessionBuild;
 class TSessionCommands;
 class TSessionsView;
 class TfmSplash;
+class TChangedLogWatch;
 class TGraphCommands;
 class IGraphWindowFactory;
 
@@ -186,6 +187,7 @@ private:
     TAppSettings FSettings;
     TModelSettings FModelSettings;  // the selected session's model
     TSessionList FSessions;
+    std::unique_ptr<TChangedLogWatch> FChangedLog;  // tells when the open log changes under the window
     QString FFullFileName;
     bool FOpeningFile = false;
     int FStatusImageIndex = 0;

@@ -1,6 +1,7 @@
 // The main window's files: opening (Open button, dropped files), loading, closing.
 #include "app/mainwindow.h"
 
+#include "app/changedlog.h"
 #include "app/commandline.h"
 #include "app/progressdialog.h"
 #include "app/selectparser.h"
@@ -87,6 +88,7 @@ void TfmMain::CloseFile()
     FDataControls->EnableDataControls(false);
     ShowStatusImage(0);
     FPages->ClearPages();
+    FChangedLog->Reset();
     // The file's sessions are gone; a change to one of them can no longer be saved. Every way to close
     // a file that the user starts has asked the save question before.
     FCommands->SetSessionChanged(false);

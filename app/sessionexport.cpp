@@ -1,5 +1,6 @@
 #include "app/sessionexport.h"
 
+#include "app/changedlog.h"
 #include "app/fieldselection.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
@@ -121,6 +122,11 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         FMessages.Error(QStringLiteral("Unsupported file format."));
         return TResult::Nothing;
     }
+    // A table file holds what the pages show: it is written, after the user was told what it may lack.
+    if (const TLogBytes* changed = ChangedLogBytes(sessions)) {
+        FMessages.Warning(ChangedLogTableExportText(*changed));
+        FWindow.ChangedLogTold();
+    }
     if (what.Mix)
         return ExportMixedData(*fileName, sessions) ? TResult::Table : TResult::Nothing;
 
@@ -218,6 +224,12 @@ bool TSessionExport::ExportMixedData(const QString& fileName, const TSessionList
 
 bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sessions, const TWhat& what)
 {
+    // Zeros read in place of records would become records of the new log.
+    if (const TLogBytes* changed = ChangedLogBytes(sessions)) {
+        FMessages.Error(ChangedLogLogExportText(*changed));
+        FWindow.ChangedLogTold();
+        return false;
+    }
     const std::string name = FileNameOf(fileName);
     TWriteProgress progress(FProgress);
     TWriteResult result;
@@ -236,7 +248,10 @@ bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sess
         result = ExportSessionToTlm(name, session, &progress);
     }
     if (!result.Ok) {
-        FMessages.Error(QString::fromStdString(result.Error));
+        const TLogBytes* changed = result.SourceChanged ? ChangedLogBytes(sessions) : nullptr;
+        FMessages.Error(changed ? ChangedLogLogExportText(*changed) : QString::fromStdString(result.Error));
+        if (changed)
+            FWindow.ChangedLogTold();
         return false;
     }
     return true;

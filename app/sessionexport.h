@@ -39,6 +39,8 @@ public:
         std::function<void(int)> AskSaveSession;  // the save question for a row (before "Export all")
         // The field selection of the mixed CSV for the model: the dialog with the marks stored for it.
         std::function<TMixedFieldChoice(const std::string& modelName)> ChooseMixedFields;
+        // The user was told that the open log changed under the window (it need not be told again).
+        std::function<void()> ChangedLogTold;
     };
     TSessionExport(IFileDialogService& fileDialogs, IMessageService& messages, IProgressDisplay& progress,
                    const TWindow& window);

@@ -32,36 +32,44 @@ struct TFd {
 };
 
 // A mapped log that another program cuts short (or rewrites shorter) while it is open loses the pages past
-// its new end: reading them raises SIGBUS. The mapped ranges are registered here, and the handler puts a
-// page of zeros in place of such a page, so the records there read as zeros (identifier 0, no values)
-// instead of ending the program with whatever the user had not saved. Other bus errors go on as before.
+// its new end, and one whose medium goes away loses the pages not in memory: reading them raises SIGBUS.
+// The mapped ranges are registered here, and the handler puts a page of zeros in place of such a page, so
+// the records there read as zeros (identifier 0, no values) instead of ending the program with whatever
+// the user had not saved. It counts the pages it replaced, so that the bytes can tell they changed
+// (TLogBytes::Changed). Other bus errors go on as before.
 constexpr int MaxMappedLogs = 256;
 struct TMappedRange {
     std::atomic<uintptr_t> Base{0};
     std::atomic<std::size_t> Size{0};
+    std::atomic<uint32_t> ReplacedPages{0};  // lock-free, so the handler may count
 };
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 TMappedRange MappedLogs[MaxMappedLogs];
 struct sigaction PreviousBusAction;
 uintptr_t PageSize = 4096;
 std::once_flag BusHandlerInstalled;
 
-bool InMappedLog(uintptr_t address)
+// The registered range that holds the address; nullptr when none does.
+TMappedRange* MappedLogOf(uintptr_t address)
 {
-    for (const TMappedRange& r : MappedLogs) {
+    for (TMappedRange& r : MappedLogs) {
         const uintptr_t base = r.Base.load(std::memory_order_acquire);
         if (base != 0 && address >= base && address - base < r.Size.load(std::memory_order_acquire))
-            return true;
+            return &r;
     }
-    return false;
+    return nullptr;
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context)
 {
     const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
-    if (info->si_code == BUS_ADRERR && InMappedLog(address)) {
+    TMappedRange* range = info->si_code == BUS_ADRERR ? MappedLogOf(address) : nullptr;
+    if (range) {
         void* page = reinterpret_cast<void*>(address & ~(PageSize - 1));
-        if (::mmap(page, PageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+        if (::mmap(page, PageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            range->ReplacedPages.fetch_add(1, std::memory_order_relaxed);
             return;  // the read is made again, now of zeros
+        }
     }
     if ((PreviousBusAction.sa_flags & SA_SIGINFO) && PreviousBusAction.sa_sigaction) {
         PreviousBusAction.sa_sigaction(signal, info, context);
@@ -95,6 +103,7 @@ int RegisterMappedLog(const void* base, std::size_t size)
         uintptr_t expected = 0;
         if (MappedLogs[i].Base.load(std::memory_order_relaxed) == 0) {
             MappedLogs[i].Size.store(size, std::memory_order_release);
+            MappedLogs[i].ReplacedPages.store(0, std::memory_order_release);
             if (MappedLogs[i].Base.compare_exchange_strong(expected, reinterpret_cast<uintptr_t>(base),
                                                            std::memory_order_acq_rel))
                 return i;
@@ -103,31 +112,47 @@ int RegisterMappedLog(const void* base, std::size_t size)
     return -1;
 }
 
+// The file stays open beside its mapping, so that a cut made later can be seen.
 class TMappedBytes final : public TLogBytes {
 public:
-    TMappedBytes(void* map, std::size_t size, int slot) : FMap(map), FSlot(slot)
+    TMappedBytes(void* map, std::size_t size, int slot, int fd, const std::string& fileName)
+        : FMap(map), FSlot(slot), FFd(fd)
     {
         FBase = static_cast<const uint8_t*>(map);
         FSize = size;
+        FFileName = fileName;
     }
     ~TMappedBytes() override
     {
         MappedLogs[FSlot].Base.store(0, std::memory_order_release);
         ::munmap(FMap, FSize);
+        ::close(FFd);
+    }
+    bool Changed() const override
+    {
+        if (MappedLogs[FSlot].ReplacedPages.load(std::memory_order_relaxed) != 0)
+            return true;
+        // The bytes of the last page past a new end read as zeros without a fault, and the pages after
+        // it are lost as soon as they are read.
+        struct stat st{};
+        return ::fstat(FFd, &st) != 0 || static_cast<uint64_t>(st.st_size) < FSize;
     }
 
 private:
     void* FMap;
     int FSlot;
+    int FFd;
 };
 
 class THeapBytes final : public TLogBytes {
 public:
-    explicit THeapBytes(std::vector<uint8_t> bytes, uint64_t fileOffset) : FBytes(std::move(bytes))
+    THeapBytes(std::vector<uint8_t> bytes, uint64_t fileOffset, const std::string& fileName)
+        : FBytes(std::move(bytes))
     {
         FBase = FBytes.data();
         FSize = FBytes.size();
         FFileOffset = fileOffset;
+        FFileName = fileName;
     }
 
 private:
@@ -176,10 +201,19 @@ TLogBytesRef TLogBytes::OpenFile(const std::string& fileName)
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.Fd, 0);
         if (map != MAP_FAILED) {
             const int slot = RegisterMappedLog(map, size);
-            if (slot >= 0)
-                return TLogBytesRef(new TMappedBytes(map, size, slot));
+            if (slot >= 0) {
+                try {
+                    TLogBytesRef bytes(new TMappedBytes(map, size, slot, fd.Fd, fileName));
+                    fd.Fd = -1;  // the bytes keep it
+                    return bytes;
+                } catch (...) {
+                    MappedLogs[slot].Base.store(0, std::memory_order_release);
+                    ::munmap(map, size);
+                    throw;
+                }
+            }
             ::munmap(map, size);  // no room to guard it: read instead
         }
     }
-    return TLogBytesRef(new THeapBytes(ReadAll(fd.Fd, fileName, static_cast<uint64_t>(st.st_size)), 0));
+    return TLogBytesRef(new THeapBytes(ReadAll(fd.Fd, fileName, static_cast<uint64_t>(st.st_size)), 0, fileName));
 }

@@ -44,6 +44,13 @@ public:
     std::size_t Size() const { return FSize; }
     uint64_t FileOffset() const { return FFileOffset; }
     bool Holds(const uint8_t* p) const { return p >= FBase && p < FBase + FSize; }
+    // The name the file was opened by; empty for bytes the caller holds.
+    const std::string& FileName() const { return FFileName; }
+
+    // Whether these bytes are no longer the file's as it was opened: another program cut the file short
+    // (what lies past its new end reads as zeros) or pages of it could no longer be read (its medium went
+    // away) and were replaced by zeros. Always false for a file read whole.
+    virtual bool Changed() const { return false; }
 
     // Maps the file (or reads it whole where it cannot be mapped); throws TLogFileError when it cannot
     // be opened or read.
@@ -57,6 +64,7 @@ protected:
     const uint8_t* FBase = nullptr;
     std::size_t FSize = 0;
     uint64_t FFileOffset = 0;
+    std::string FFileName;
 
 private:
     mutable std::atomic<uint32_t> FRefs{0};

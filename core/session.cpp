@@ -238,3 +238,17 @@ bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
     }
     return FExtras->DeletedKeys.count(DeletedRowKey(TableOfIdentifier(id), index, record.Timestamp())) != 0;
 }
+
+const TLogBytes* ChangedLogBytes(const TSessionList& sessions)
+{
+    const TLogBytes* asked = nullptr;  // the sessions of a file share its bytes: each is asked once
+    for (const auto& session : sessions) {
+        const TLogBytes* bytes = session->LogBytes().get();
+        if (!bytes || bytes == asked)
+            continue;
+        if (bytes->Changed())
+            return bytes;
+        asked = bytes;
+    }
+    return nullptr;
+}

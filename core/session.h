@@ -246,3 +246,7 @@ private:
 };
 
 using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;
+
+// The log bytes the sessions read their records from that no longer are the file's as it was opened
+// (TLogBytes::Changed); nullptr when they all still are.
+const TLogBytes* ChangedLogBytes(const TSessionList& sessions);

@@ -30,6 +30,8 @@ void PutTimeRecord(std::vector<uint8_t>& out, uint32_t timestamp)
     out.insert(out.end(), r, r + 20);
 }
 
+struct TSourceChanged {};
+
 // Collects the blocks and hands them to the file a megabyte at a time.
 class TTlmFileWriter {
 public:
@@ -47,8 +49,12 @@ public:
         if (FBuf.size() >= FlushBytes)
             Flush();
     }
-    void Finish()
+    // Puts the file in place, unless the bytes the records were read from changed meanwhile: zeros read
+    // in place of records are not written as records.
+    void Finish(bool sourceChanged)
     {
+        if (sourceChanged)
+            throw TSourceChanged();
         Flush();
         std::string error;
         if (!FFile.Commit(error))
@@ -77,6 +83,10 @@ TWriteResult Guarded(F&& write)
     } catch (const TLogWriteError& e) {
         result.Ok = false;
         result.Error = e.what();
+    } catch (const TSourceChanged&) {
+        result.Ok = false;
+        result.SourceChanged = true;
+        result.Error = "The log the records are read from changed while they were written.";
     }
     return result;
 }
@@ -155,7 +165,7 @@ TWriteResult ExportAllSessionsToTlm(const std::string& fileName, const TSessionL
             }
             WriteTlmSessionEnd(out, s);
         }
-        w.Finish();
+        w.Finish(ChangedLogBytes(sessions) != nullptr);
     });
 }
 
@@ -178,6 +188,6 @@ TWriteResult ExportSessionToTlm(const std::string& fileName, const TTelemetrySes
             w.MaybeFlush();
         }
         WriteTlmSessionEnd(out, session);
-        w.Finish();
+        w.Finish(session.LogBytes() && session.LogBytes()->Changed());
     });
 }

@@ -28,6 +28,9 @@ public:
 struct [[nodiscard]] TWriteResult {
     bool Ok = true;
     std::string Error;  // what failed, with the file name and the system's reason
+    // The log the records are read from changed while they were written (TLogBytes::Changed): nothing
+    // was put in place of the target, which stays as it was.
+    bool SourceChanged = false;
 };
 
 // A file that could not be created, written or put in place.
