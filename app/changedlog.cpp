@@ -56,7 +56,19 @@ void TChangedLogWatch::StepEnded()
     // Inside a dialog or menu of the step the step has not ended yet.
     if (thread()->loopLevel() > 1 || QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
-    const TLogBytes* changed = ChangedLogBytes(FSessions);
+    if (FLogs.empty()) {
+        for (const auto& session : FSessions)
+            if (session->LogBytes() && (FLogs.empty() || FLogs.back().get() != session->LogBytes().get()))
+                FLogs.push_back(session->LogBytes());
+        if (FLogs.empty())
+            FLogs.emplace_back();  // bytes the caller holds: nothing can change under them
+    }
+    const TLogBytes* changed = nullptr;
+    for (const auto& log : FLogs)
+        if (log && log->Changed()) {
+            changed = log.get();
+            break;
+        }
     if (!changed)
         return;
     FTold = true;

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class IMessageService;
 
 // The warning after a step: names the file and says what the user may do.
@@ -23,7 +25,11 @@ class TChangedLogWatch final : public QObject {
 public:
     TChangedLogWatch(const TSessionList& sessions, IMessageService& messages, QObject* parent);
     // Another file is open, or none: a change of it is told anew.
-    void Reset() { FTold = false; }
+    void Reset()
+    {
+        FTold = false;
+        FLogs.clear();
+    }
     // The user was told of the change otherwise (by an export): the warning is not shown for this file.
     void Told() { FTold = true; }
 
@@ -33,4 +39,7 @@ private:
     const TSessionList& FSessions;
     IMessageService& FMessages;
     bool FTold = false;
+    // The logs the sessions read from, gathered once: the loop waits often, and a log of a million flights
+    // is not walked each time.
+    std::vector<TLogBytesRef> FLogs;
 };
