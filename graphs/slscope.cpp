@@ -368,7 +368,8 @@ bool TSLScope::FitLegend()
         return false;
     int itemHeight = 1;
     for (int i = 0; i < legend->itemCount(); ++i)
-        itemHeight = std::max(itemHeight, legend->item(i)->minimumOuterSizeHint().height());
+        if (const QCPAbstractLegendItem* item = legend->item(i))  // cells of the last column may be empty
+            itemHeight = std::max(itemHeight, item->minimumOuterSizeHint().height());
     const int usable = d->Plot->axisRect()->height() - legend->margins().top() - legend->margins().bottom() - 2;
     const int rows = std::max(1, (usable + legend->rowSpacing()) / (itemHeight + legend->rowSpacing()));
     if (rows == legend->wrap())
