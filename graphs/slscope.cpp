@@ -120,6 +120,7 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
 
     d->Plot->setAutoAddPlottableToLegend(false);
     d->Plot->legend->setVisible(true);
+    d->Plot->legend->setIconSize(24, 12);
 
     d->Plot->addLayer(QStringLiteral("tracking"), nullptr, QCustomPlot::limAbove);
     d->Overlay = d->Plot->layer(QStringLiteral("tracking"));
@@ -310,34 +311,34 @@ bool TSLScope::FitYAxes()
     // are not drawn (their channels still are), first come first shown.
     QCPAxisRect* rect = d->Plot->axisRect();
     const int half = (d->Plot->width() + 1) / 2;
-    std::vector<TAxisState*> shown;
-    TAxisState* next = nullptr;  // the first visible axis left out for room
+    std::vector<TAxisState*> shown, left;  // drawn; visible but left out for room
     for (TAxisState& a : d->YAxes) {
         if (a.Axis->visible())
             shown.push_back(&a);
-        else if (a.Visible && !next)
-            next = &a;
+        else if (a.Visible)
+            left.push_back(&a);
     }
     // What each drawn axis takes, from where the next one starts.
+    int widest = AxisRoom;
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const int end = k + 1 < shown.size() ? shown[k + 1]->Axis->offset() : rect->margins().left();
         shown[k]->Width = std::max(1, end - shown[k]->Axis->offset());
+        widest = std::max(widest, shown[k]->Width);
     }
     int room = static_cast<int>(shown.size());
-    if (rect->width() < half) {
-        int width = rect->width();
+    int width = rect->width();
+    if (width < half) {
         while (room > 1 && width < half)
             width += shown[static_cast<std::size_t>(--room)]->Width;
-    } else if (next) {
-        // Left out earlier: drawn again when it fits now.
-        int estimate = next->Width;
-        if (estimate == 0) {
-            estimate = AxisRoom;
-            for (const TAxisState* a : shown)
-                estimate = std::max(estimate, a->Width);
-        }
-        if (rect->width() - estimate >= half)
+    } else {
+        // Axes left out earlier are drawn again, in turn, as far as they fit now (by the width they took when
+        // last drawn, or the widest drawn one's).
+        for (const TAxisState* a : left) {
+            width -= a->Width > 0 ? a->Width : widest;
+            if (width < half)
+                break;
             ++room;
+        }
     }
     if (room == static_cast<int>(shown.size()))
         return false;

@@ -76,7 +76,10 @@ protected:
 // A channel's legend entry, greyed while the channel is hidden.
 class TLegendItem final : public QCPPlottableLegendItem {
 public:
-    TLegendItem(QCPLegend* legend, QCPGraph* graph) : QCPPlottableLegendItem(legend, graph) {}
+    TLegendItem(QCPLegend* legend, QCPGraph* graph) : QCPPlottableLegendItem(legend, graph)
+    {
+        setMargins(QMargins(5, 1, 5, 1));  // compact rows: many channels fit in few columns
+    }
     bool Hidden = false;
 
 protected:

@@ -173,7 +173,7 @@ TEST_F(ScopeLayoutTest, DataAreaKeepsHalfTheWidthWithManyYAxes)
     TSLScope& s = w->Scope();
     FillRadio(s);
     w->show();
-    for (const QSize size : {QSize(772, 509), QSize(1200, 800), QSize(1920, 1080), QSize(500, 400)}) {
+    for (const QSize size : {QSize(500, 400), QSize(772, 509), QSize(1200, 800), QSize(1920, 1080), QSize(772, 509)}) {
         w->resize(size);
         s.ReplotNow();
         QCustomPlot* plot = PlotOf(*w);
