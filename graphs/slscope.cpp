@@ -288,8 +288,8 @@ TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)
 
 bool TSLScope::FitLayout()
 {
-    const bool axes = FitYAxes();
     const bool legend = FitLegend();
+    const bool axes = FitYAxes();
     if (axes || legend)
         return true;
     // Each tick step was chosen for the length its axis had in the layout before.
@@ -307,10 +307,12 @@ bool TSLScope::FitLayout()
 
 bool TSLScope::FitYAxes()
 {
-    // The Y axes stand side by side and leave at least half the width to the data: the ones that do not fit
-    // are not drawn (their channels still are), first come first shown.
+    // The Y axes stand side by side and leave at least half the width to the data, and room for the legend
+    // inside it: the ones that do not fit are not drawn (their channels still are), first come first shown.
     QCPAxisRect* rect = d->Plot->axisRect();
-    const int half = (d->Plot->width() + 1) / 2;
+    int half = (d->Plot->width() + 1) / 2;
+    if (d->Plot->legend->visible())
+        half = std::max(half, d->Plot->legend->minimumOuterSizeHint().width());
     std::vector<TAxisState*> shown, left;  // drawn; visible but left out for room
     for (TAxisState& a : d->YAxes) {
         if (a.Axis->visible())

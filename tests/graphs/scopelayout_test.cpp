@@ -182,8 +182,10 @@ TEST_F(ScopeLayoutTest, DataAreaKeepsHalfTheWidthWithManyYAxes)
         for (QCPAxis* axis : plot->axisRect()->axes(QCPAxis::atLeft))
             drawn += axis->visible();
         EXPECT_GE(drawn, 1) << size.width();
-        // Not more left out than needs be: one more axis would not have fitted.
-        EXPECT_LT(s.DataViewWidth() - 40, (plot->width() + 1) / 2 + 90) << size.width();
+        // Room for the legend too, and not more axes left out than needs be: one more would not have fitted.
+        EXPECT_GE(s.DataViewWidth(), plot->legend->outerRect().width()) << size.width();
+        const int need = std::max((plot->width() + 1) / 2, plot->legend->outerRect().width());
+        EXPECT_LT(s.DataViewWidth() - 40, need + 90) << size.width();
     }
 }
 
@@ -193,7 +195,7 @@ TEST_F(ScopeLayoutTest, LegendOfManyChannelsFitsBesideTheDataInColumns)
     TSLScope& s = w->Scope();
     FillRadio(s);
     w->show();
-    for (const QSize size : {QSize(772, 509), QSize(1920, 1080)}) {
+    for (const QSize size : {QSize(772, 509), QSize(1920, 1080), QSize(500, 400)}) {
         w->resize(size);
         s.ReplotNow();
         QCustomPlot* plot = PlotOf(*w);
