@@ -354,8 +354,10 @@ TEST_F(GraphWindowTest, RightClickAnywhereOnTheGraphOpensThePopupMenu)
         QTest::mousePress(w->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
         EXPECT_TRUE(menu->isVisible());
         menu->hide();
-        QTest::mouseRelease(w->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
-        QTest::mouseMove(w->windowHandle(), w->rect().center());
+        // Dragged on with the right button held: still no rubber band.
+        const QPoint elsewhere = plot->mapTo(w.get(), rect->center() + QPoint(90, 60));
+        QTest::mouseMove(w->windowHandle(), elsewhere);
+        QTest::mouseRelease(w->windowHandle(), Qt::RightButton, Qt::NoModifier, elsewhere);
         QApplication::processEvents();
         s.ReplotNow();
         EXPECT_FALSE(s.IsZoomed());
