@@ -17,12 +17,10 @@ bool TSLScope::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        // The right button opens the pop-up menu and nothing else: no zoom, no pan, no editor. The press
-        // stays unaccepted, so the window system follows it with the context-menu event.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            event->ignore();
+        // The right button opens the pop-up menu (the context-menu event that follows the press) and nothing
+        // else: no zoom, no pan, no editor.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
             return true;
-        }
         break;
     case QEvent::ContextMenu: {
         // The plot takes the context-menu event for itself and it never reaches the scope: the scope's own
