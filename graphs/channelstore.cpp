@@ -91,7 +91,7 @@ std::optional<std::pair<double, double>> TChannelStore::NearestSample(int channe
 }
 
 void TChannelStore::Envelope(int channel, std::span<const uint32_t> bounds, std::vector<double>& xs,
-                             std::vector<double>& ys) const
+                             std::vector<double>& ys, bool breakAtGaps) const
 {
     const TChannel& c = Channel(channel);
     if (c.TimeBase < 0) {
@@ -100,7 +100,7 @@ void TChannelStore::Envelope(int channel, std::span<const uint32_t> bounds, std:
         return;
     }
     const TTimeBase& base = TimeBase(c.TimeBase);
-    EnvelopePoints(base.Ticks, base.SecondsPerTick, c.Values, c.Pyramid, bounds, xs, ys);
+    EnvelopePoints(base.Ticks, base.SecondsPerTick, c.Values, c.Pyramid, bounds, xs, ys, breakAtGaps);
 }
 
 std::size_t TChannelStore::Bytes() const

@@ -47,9 +47,9 @@ public:
 
     // The points to draw of a channel for the span [x0, x1] in `columns` pixel columns (EnvelopePoints).
     // Bounds depend only on the time base: a caller drawing several channels passes them in from ColumnBounds
-    // of TimeBase(ChannelTimeBase(channel)).
-    void Envelope(int channel, std::span<const uint32_t> bounds, std::vector<double>& xs,
-                  std::vector<double>& ys) const;
+    // of TimeBase(ChannelTimeBase(channel)). `breakAtGaps` as for EnvelopePoints.
+    void Envelope(int channel, std::span<const uint32_t> bounds, std::vector<double>& xs, std::vector<double>& ys,
+                  bool breakAtGaps = false) const;
 
     // Memory held by the store: time bases, values and pyramids.
     std::size_t Bytes() const;

@@ -28,31 +28,43 @@ std::size_t BlockSize(std::size_t level)
 void TMinMaxPyramid::Build(std::span<const float> values)
 {
     FLevels.clear();
+    FGaps.clear();
     const std::size_t n = values.size();
     if (n < PyramidBaseBlock)
         return;
+    auto bits = [](std::size_t blocks) { return std::vector<uint64_t>((blocks + 63) / 64, 0); };
     std::vector<TBlock> base(n / PyramidBaseBlock);
+    std::vector<uint64_t> baseGaps = bits(base.size());
     for (std::size_t b = 0; b < base.size(); ++b) {
         TExtremes e;
         const std::size_t start = b * PyramidBaseBlock;
         for (std::size_t i = start; i < start + PyramidBaseBlock; ++i)
             e.Add(values[i], static_cast<uint32_t>(i));
         base[b] = e.Valid ? TBlock{e.Min, e.Max, e.MinIndex, e.MaxIndex} : TBlock{NAN, NAN, 0, 0};
+        if (e.Gap)
+            baseGaps[b / 64] |= uint64_t{1} << (b % 64);
     }
     FLevels.push_back(std::move(base));
+    FGaps.push_back(std::move(baseGaps));
     while (FLevels.back().size() >= PyramidFactor) {
-        const std::vector<TBlock>& below = FLevels.back();
-        std::vector<TBlock> level(below.size() / PyramidFactor);
+        const std::size_t below = FLevels.size() - 1;
+        std::vector<TBlock> level(FLevels[below].size() / PyramidFactor);
+        std::vector<uint64_t> gaps = bits(level.size());
         for (std::size_t b = 0; b < level.size(); ++b) {
             TExtremes e;
+            bool gap = false;
             for (std::size_t k = 0; k < PyramidFactor; ++k) {
-                const TBlock& s = below[b * PyramidFactor + k];
+                const TBlock& s = FLevels[below][b * PyramidFactor + k];
                 if (s.Min == s.Min)
                     e.Merge(TExtremes{s.Min, s.Max, s.MinIndex, s.MaxIndex, true});
+                gap = gap || BlockHasGap(below, b * PyramidFactor + k);
             }
             level[b] = e.Valid ? TBlock{e.Min, e.Max, e.MinIndex, e.MaxIndex} : TBlock{NAN, NAN, 0, 0};
+            if (gap)
+                gaps[b / 64] |= uint64_t{1} << (b % 64);
         }
         FLevels.push_back(std::move(level));
+        FGaps.push_back(std::move(gaps));
     }
 }
 
@@ -84,6 +96,8 @@ TExtremes TMinMaxPyramid::Query(std::span<const float> values, std::size_t first
         const TBlock& b = FLevels[static_cast<std::size_t>(pick)][i / s];
         if (b.Min == b.Min)
             r.Merge(TExtremes{b.Min, b.Max, b.MinIndex, b.MaxIndex, true});
+        if (BlockHasGap(static_cast<std::size_t>(pick), i / s))
+            r.Gap = true;
         i += s;
     }
     return r;
@@ -133,6 +147,8 @@ std::size_t TMinMaxPyramid::Bytes() const
     std::size_t n = 0;
     for (const auto& level : FLevels)
         n += level.capacity() * sizeof(TBlock);
+    for (const auto& gaps : FGaps)
+        n += gaps.capacity() * sizeof(uint64_t);
     return n;
 }
 
@@ -165,7 +181,7 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
 
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
                     const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
-                    std::vector<double>& ys)
+                    std::vector<double>& ys, bool breakAtGaps)
 {
     xs.clear();
     ys.clear();
@@ -173,17 +189,29 @@ void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std:
         return;
     const std::size_t n = std::min(ticks.size(), values.size());
     values = values.first(n);
+    // The last sample put, and how far past it the samples are known to have no gap: (last, cleanEnd) holds
+    // no NaN when cleanEnd > last + 1, so runs of whole columns without a gap need no further look.
+    int64_t last = -1;
+    std::size_t cleanEnd = 0;
     auto put = [&](std::size_t i) {
+        if (breakAtGaps && last >= 0) {
+            const auto from = static_cast<std::size_t>(last) + 1;
+            if (i > from && i > cleanEnd && pyramid.Query(values, from, i).Gap) {
+                xs.push_back(ticks[from] * secondsPerTick);
+                ys.push_back(NAN);
+            }
+        }
         xs.push_back(ticks[i] * secondsPerTick);
         ys.push_back(values[i]);
+        last = static_cast<int64_t>(i);
     };
     const std::size_t first = std::min<std::size_t>(bounds.front(), n);
-    const std::size_t last = std::min<std::size_t>(bounds.back(), n);
+    const std::size_t end = std::min<std::size_t>(bounds.back(), n);
     const std::size_t columns = bounds.size() - 1;
     if (const int64_t before = pyramid.PreviousValid(values, first); before >= 0)
         put(static_cast<std::size_t>(before));
-    if (last - first <= 2 * columns) {
-        for (std::size_t i = first; i < last; ++i)
+    if (end - first <= 2 * columns) {
+        for (std::size_t i = first; i < end; ++i)
             if (values[i] == values[i])
                 put(i);
     } else {
@@ -195,13 +223,18 @@ void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std:
             const TExtremes e = pyramid.Query(values, a, b);
             if (!e.Valid)
                 continue;
+            // A whole column without a gap continues a clean run that reaches its start.
+            if (!e.Gap && last >= 0 && (cleanEnd >= a || static_cast<std::size_t>(last) + 1 >= a))
+                cleanEnd = b;
             const uint32_t lo = std::min(e.MinIndex, e.MaxIndex);
             const uint32_t hi = std::max(e.MinIndex, e.MaxIndex);
             put(lo);
+            if (!e.Gap)
+                cleanEnd = b;
             if (hi != lo)
                 put(hi);
         }
     }
-    if (const int64_t after = pyramid.NextValid(values, last); after >= 0)
+    if (const int64_t after = pyramid.NextValid(values, end); after >= 0)
         put(static_cast<std::size_t>(after));
 }

@@ -3,7 +3,8 @@
 // column, in time order, covers the same pixels as drawing every sample, so a spike one sample wide and a
 // lone sample between gaps both survive. No Qt here.
 //
-// A NaN value is "no sample": it never becomes an extreme and never breaks the line.
+// A NaN value is "no sample": it never becomes an extreme. Drawn as points, the samples around it simply
+// follow one another; drawn as a line, the envelope can mark where the line breaks for it.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +13,21 @@
 #include <vector>
 
 // Smallest and largest value of a run of samples with their indices; among equal values the earliest wins.
+// Gap: the run holds at least one NaN.
 struct TExtremes {
     float Min = 0;
     float Max = 0;
     uint32_t MinIndex = 0;
     uint32_t MaxIndex = 0;
     bool Valid = false;
+    bool Gap = false;
 
     void Add(float v, uint32_t index)
     {
-        if (v != v)
+        if (v != v) {
+            Gap = true;
             return;
+        }
         if (!Valid) {
             Min = Max = v;
             MinIndex = MaxIndex = index;
@@ -41,10 +46,13 @@ struct TExtremes {
     // `later` covers samples after every sample of this one.
     void Merge(const TExtremes& later)
     {
+        Gap = Gap || later.Gap;
         if (!later.Valid)
             return;
         if (!Valid) {
+            const bool gap = Gap;
             *this = later;
+            Gap = gap;
             return;
         }
         if (later.Min < Min) {
@@ -82,6 +90,13 @@ private:
         uint32_t MaxIndex;
     };
     std::vector<std::vector<TBlock>> FLevels;
+    // Per level one bit per block: set when the block holds a NaN.
+    std::vector<std::vector<uint64_t>> FGaps;
+
+    bool BlockHasGap(std::size_t level, std::size_t block) const
+    {
+        return (FGaps[level][block / 64] >> (block % 64)) & 1u;
+    }
 };
 
 // Index boundaries of `columns` equal columns of the time span [x0, x1]: column c holds the samples from
@@ -98,7 +113,9 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
 // The points to draw for one channel over the span the bounds were made for: every valid sample when the span
 // holds no more than two samples per column, otherwise the extremes of each column in time order (one point
 // when both are the same sample); before them the last valid sample left of the span and after them the first
-// one right of it, so the line runs on to the edges.
+// one right of it, so the line runs on to the edges. With `breakAtGaps`, a point with a NaN value is put
+// between two points that have missing samples (NaN) between them, at the time of the first missing one:
+// a line drawn through the points breaks there.
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
                     const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
-                    std::vector<double>& ys);
+                    std::vector<double>& ys, bool breakAtGaps = false);

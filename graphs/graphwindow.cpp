@@ -32,6 +32,7 @@ TfmGraph::TfmGraph(QWidget* owner, TSettingsStore& store, std::string settingsKe
     miCopyToClipboard = PopupMenu->addAction(QStringLiteral("Copy to clipboard"));
     miCopyToClipboard->setObjectName(QStringLiteral("miCopyToClipboard"));
     miCopyToClipboard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    PopupMenu->addSeparator()->setObjectName(QStringLiteral("miSeparator1"));
     miSettings = PopupMenu->addAction(QStringLiteral("Settings..."));
     miSettings->setObjectName(QStringLiteral("miSettings"));
     addAction(miCopyToClipboard);

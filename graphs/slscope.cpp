@@ -84,6 +84,7 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
         b->setObjectName(QString::fromLatin1(info.Name));
         b->setIcon(GlyphIcon(info.Glyph));
         b->setToolTip(QString::fromLatin1(info.Hint));
+        b->setAccessibleName(b->toolTip());
         b->setCheckable(info.Checkable);
         b->setAutoRaise(true);
         d->Buttons[i] = b;
@@ -98,7 +99,7 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     }
     layout->addWidget(d->ToolBar);
 
-    d->Plot = new QCustomPlot(this);
+    d->Plot = new TScopePlot(this);
     d->Plot->setObjectName(QStringLiteral("DataView"));
     d->Plot->setLocale(QLocale::c());
     d->Plot->setNoAntialiasingOnDrag(true);
@@ -117,8 +118,9 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     d->Plot->xAxis->grid()->setZeroLinePen(QPen(ToQColor(d->GridColor)));
     d->Plot->yAxis->grid()->setZeroLinePen(QPen(ToQColor(d->GridColor)));
 
+    d->Plot->setAutoAddPlottableToLegend(false);
     d->Plot->legend->setVisible(true);
-    d->Plot->legend->setBrush(Qt::NoBrush);
+    d->Plot->legend->setIconSize(24, 12);
 
     d->Plot->addLayer(QStringLiteral("tracking"), nullptr, QCustomPlot::limAbove);
     d->Overlay = d->Plot->layer(QStringLiteral("tracking"));
@@ -138,19 +140,25 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     d->HitLabel->setPadding(QMargins(4, 2, 4, 2));
     d->HitLabel->setVisible(false);
 
-    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, d->Plot->yAxis), "Channel0", 0, true,
-                                        TChannelMode::cmLine, ChannelColors[0], 1});
+    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, d->Plot->yAxis), nullptr, "Channel0", 0,
+                                        true, TChannelMode::cmLine, ChannelColors[0], 1});
     d->Channels[0].Graph->setAdaptiveSampling(false);
+    d->Channels[0].Legend = new TLegendItem(d->Plot->legend, d->Channels[0].Graph);
+    d->Plot->legend->addItem(d->Channels[0].Legend);
     d->ApplyChannelLook(d->Channels[0]);
     d->Store.Resize(1);
 
-    // Before each drawing: the view follows new data, and the envelopes follow the visible span.
+    // Before each drawing: the view follows new data; the layout is fitted to the window; then the envelopes
+    // follow the visible span and the hit label the sample now under the mouse.
     connect(d->Plot, &QCustomPlot::beforeReplot, this, [this] {
         if (d->ViewDirty && !d->Zoomed)
             d->ResetView();
-        FitAxes();
     });
-    connect(d->Plot, &QCustomPlot::afterLayout, this, [this] { Refresh(); });
+    d->Plot->Fit = [this] { return FitLayout(); };
+    d->Plot->LaidOut = [this] {
+        Refresh();
+        TrackMouse(d->Pointer, false);
+    };
 
     d->ReplotTimer.setSingleShot(true);
     d->ReplotTimer.setInterval(0);
@@ -203,6 +211,7 @@ void TSLScope::Refresh()
     std::vector<std::vector<uint32_t>> bounds(static_cast<std::size_t>(d->Store.TimeBaseCount()));
     std::vector<bool> made(bounds.size(), false);
     std::vector<double> xs, ys;
+    const double halfPixel = (x.upper - x.lower) / columns / 2;
     for (int c = 0; c < ChannelCount(); ++c) {
         TChannelState& ch = d->Channel(c);
         const int tb = c < d->Store.ChannelCount() ? d->Store.ChannelTimeBase(c) : -1;
@@ -216,12 +225,24 @@ void TSLScope::Refresh()
             bounds[t] = PixelColumnBounds(base.Ticks, base.SecondsPerTick, x.lower, x.upper, columns);
             made[t] = true;
         }
-        d->Store.Envelope(c, bounds[t], xs, ys);
-        QVector<QCPGraphData> points(static_cast<qsizetype>(xs.size()));
-        for (std::size_t i = 0; i < xs.size(); ++i)
-            points[static_cast<qsizetype>(i)] = QCPGraphData(xs[i], ys[i]);
+        const bool line = ch.Mode == TChannelMode::cmLine;
+        d->Store.Envelope(c, bounds[t], xs, ys, line);
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(xs.size()));
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            // A line has nothing to join a sample with gaps on both sides to: it becomes a dash one pixel
+            // wide, so it still shows.
+            const bool lone = line && !std::isnan(ys[i]) && (i == 0 || std::isnan(ys[i - 1])) &&
+                              (i + 1 == xs.size() || std::isnan(ys[i + 1]));
+            if (lone) {
+                points.append(QCPGraphData(xs[i] - halfPixel, ys[i]));
+                points.append(QCPGraphData(xs[i] + halfPixel, ys[i]));
+            } else {
+                points.append(QCPGraphData(xs[i], ys[i]));
+            }
+        }
         ch.Graph->data()->set(points, true);
-        d->DrawnPoints += xs.size();
+        d->DrawnPoints += static_cast<std::size_t>(points.size());
     }
 }
 
@@ -230,6 +251,12 @@ TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)
     TAxisState a;
     a.Axis = axis;
     a.Ticker = QSharedPointer<TLabelTicker>::create();
+    a.Ticker->Axis = axis;
+    if (index == XAxisIndex) {
+        // Time texts show hundredths of a second.
+        a.Ticker->MinStep = 0.01;
+        a.Ticker->TimeSteps = true;
+    }
     axis->setTicker(a.Ticker);
     axis->setNumberFormat(QStringLiteral("g"));
     axis->setNumberPrecision(6);
@@ -259,18 +286,185 @@ TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)
     return a;
 }
 
-void TSLScope::FitAxes()
+bool TSLScope::FitLayout()
 {
-    // Axes stand side by side and leave at least half the width to the data: the Y axes that do not fit
-    // are not drawn (their channels still are), first come first shown.
-    const int room = std::max(1, d->Plot->width() / 2 / AxisRoom);
+    const bool legend = FitLegend();
+    const bool axes = FitYAxes();
+    if (axes || legend)
+        return true;
+    // Each tick step was chosen for the length its axis had in the layout before.
+    QCPAxisRect* rect = d->Plot->axisRect();
+    auto stale = [](const TAxisState& a, int length) {
+        return a.Axis->visible() && a.Ticker->UsedLength >= 0 && a.Ticker->UsedLength != length;
+    };
+    if (stale(d->XAxis, rect->width()))
+        return true;
+    for (const TAxisState& a : d->YAxes)
+        if (stale(a, rect->height()))
+            return true;
+    return false;
+}
+
+bool TSLScope::FitYAxes()
+{
+    // The Y axes stand side by side and leave at least half the width to the data, and room for the legend
+    // inside it: the ones that do not fit are not drawn (their channels still are), first come first shown.
+    QCPAxisRect* rect = d->Plot->axisRect();
+    int half = (d->Plot->width() + 1) / 2;
+    if (d->Plot->legend->visible())
+        half = std::max(half, d->Plot->legend->minimumOuterSizeHint().width());
+    std::vector<TAxisState*> shown, left;  // drawn; visible but left out for room
+    for (TAxisState& a : d->YAxes) {
+        if (a.Axis->visible())
+            shown.push_back(&a);
+        else if (a.Visible)
+            left.push_back(&a);
+    }
+    // What each drawn axis takes, from where the next one starts.
+    int widest = AxisRoom;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const int end = k + 1 < shown.size() ? shown[k + 1]->Axis->offset() : rect->margins().left();
+        shown[k]->Width = std::max(1, end - shown[k]->Axis->offset());
+        widest = std::max(widest, shown[k]->Width);
+    }
+    int room = static_cast<int>(shown.size());
+    int width = rect->width();
+    if (width < half) {
+        while (room > 1 && width < half)
+            width += shown[static_cast<std::size_t>(--room)]->Width;
+    } else {
+        // Axes left out earlier are drawn again, in turn, as far as they fit now (by the width they took when
+        // last drawn, or the widest drawn one's).
+        for (const TAxisState* a : left) {
+            width -= a->Width > 0 ? a->Width : widest;
+            if (width < half)
+                break;
+            ++room;
+        }
+    }
+    if (room == static_cast<int>(shown.size()))
+        return false;
+    d->ShownYAxes = room;
+    return ApplyYAxisRoom();
+}
+
+bool TSLScope::ApplyYAxisRoom()
+{
+    bool changed = false;
     int shown = 0;
     for (TAxisState& a : d->YAxes) {
-        const bool show = a.Visible && shown < room;
+        const bool show = a.Visible && shown < d->ShownYAxes;
         shown += show ? 1 : 0;
-        if (a.Axis->visible() != show)
+        if (a.Axis->visible() != show) {
             a.Axis->setVisible(show);
+            changed = true;
+        }
     }
+    return changed;
+}
+
+bool TSLScope::FitLegend()
+{
+    // As many rows as the data area is high; the entries beyond go on in further columns.
+    QCPLegend* legend = d->Plot->legend;
+    if (!legend->visible() || legend->itemCount() == 0)
+        return false;
+    int itemHeight = 1;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (const QCPAbstractLegendItem* item = legend->item(i))  // cells of the last column may be empty
+            itemHeight = std::max(itemHeight, item->minimumOuterSizeHint().height());
+    const int usable = d->Plot->axisRect()->height() - legend->margins().top() - legend->margins().bottom() - 2;
+    const int rows = std::max(1, (usable + legend->rowSpacing()) / (itemHeight + legend->rowSpacing()));
+    if (rows == legend->wrap())
+        return false;
+    legend->setWrap(rows);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+    return true;
+}
+
+void TLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                            QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels)
+{
+    FLocale = locale;
+    FFormatChar = formatChar;
+    FPrecision = precision;
+    QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
+}
+
+double TLabelTicker::LadderStep(double step) const
+{
+    step = std::max(step, 1e-12);
+    if (TimeSteps && step > 10) {
+        for (const double s : {15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0})
+            if (s >= step * (1 - 1e-9))
+                return s;
+        return 3600 * LadderStep(step / 3600);
+    }
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= step * (1 - 1e-9))
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+bool TLabelTicker::LabelsFit(double step, const QCPRange& range, int length)
+{
+    const double pitch = step * length / range.size();  // pixels from tick to tick
+    const QFontMetrics metrics(Axis->tickLabelFont());
+    if (Axis->orientation() == Qt::Vertical)
+        return pitch >= metrics.height() + std::max(2, metrics.height() / 4);
+    const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (pitch < blank + 2)
+        return false;
+    const double first = std::ceil(range.lower / step - 1e-9);
+    const double last = std::floor(range.upper / step + 1e-9);
+    double previousHalf = -1;
+    for (double k = first; k <= last; ++k) {
+        const QString text = getTickLabel(k * step, FLocale, FFormatChar, FPrecision);
+        const double half = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, text).width() / 2.0;
+        if (previousHalf >= 0 && previousHalf + half + blank > pitch)
+            return false;
+        previousHalf = half;
+    }
+    return true;
+}
+
+double TLabelTicker::getTickStep(const QCPRange& range)
+{
+    double step = LadderStep(std::max(QCPAxisTicker::getTickStep(range), MinStep));
+    if (!Axis || !Axis->axisRect())
+        return step;
+    const int length = Axis->orientation() == Qt::Horizontal ? Axis->axisRect()->width() : Axis->axisRect()->height();
+    UsedLength = length;
+    if (length <= 0 || !(range.size() > 0))
+        return step;
+    for (int tries = 0; tries < 100 && !LabelsFit(step, range, length); ++tries)
+        step = LadderStep(step * (1 + 1e-6));
+    return step;
+}
+
+void TLegendItem::draw(QCPPainter* painter)
+{
+    auto* graph = static_cast<QCPGraph*>(mPlottable);
+    if (!Hidden || !graph) {
+        QCPPlottableLegendItem::draw(painter);
+        return;
+    }
+    // The icon in grey too, as the channel would be drawn.
+    const QPen pen = graph->pen();
+    const QCPScatterStyle scatter = graph->scatterStyle();
+    QPen grey = pen;
+    grey.setColor(HiddenEntryColor);
+    graph->setPen(grey);
+    if (!scatter.isNone()) {
+        QCPScatterStyle greyScatter = scatter;
+        greyScatter.setPen(grey);
+        greyScatter.setBrush(HiddenEntryColor);
+        graph->setScatterStyle(greyScatter);
+    }
+    QCPPlottableLegendItem::draw(painter);
+    graph->setPen(pen);
+    graph->setScatterStyle(scatter);
 }
 
 // --- IGraphScope ---
@@ -312,12 +506,15 @@ int TSLScope::AddChannel()
     a.Track = d->YAxes[0].Track;
     d->YAxes.push_back(a);
     const TScopeColor color = ChannelColors[static_cast<std::size_t>(index) % std::size(ChannelColors)];
-    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, axis), "Channel" + std::to_string(index),
-                                        0, true, TChannelMode::cmLine, color, 1});
+    d->Channels.push_back(TChannelState{d->Plot->addGraph(d->Plot->xAxis, axis), nullptr,
+                                        "Channel" + std::to_string(index), 0, true, TChannelMode::cmLine, color, 1});
     d->Channels.back().Graph->setAdaptiveSampling(false);
+    d->Channels.back().Legend = new TLegendItem(d->Plot->legend, d->Channels.back().Graph);
+    d->Plot->legend->addItem(d->Channels.back().Legend);
     d->ApplyChannelLook(d->Channels.back());
     SetAxisColor(index, 0xFFFFFF);
     d->Store.Resize(index + 1);
+    ApplyYAxisRoom();
     SetNavigateMode(d->Nav);
     d->ViewDirty = true;
     RequestReplot();
@@ -378,6 +575,7 @@ void TSLScope::SetChannelMode(int channel, TChannelMode mode)
 {
     d->Channel(channel).Mode = mode;
     d->ApplyChannelLook(d->Channel(channel));
+    d->DataDirty = true;  // a line breaks at gaps, points do not
     RequestReplot();
 }
 
@@ -428,6 +626,7 @@ void TSLScope::SetAxisPrecision(int axis, int decimals)
     a.Precision = std::clamp(decimals, 0, 15);
     a.Axis->setNumberFormat(QStringLiteral("f"));
     a.Axis->setNumberPrecision(a.Precision);
+    a.Ticker->MinStep = std::pow(10.0, -a.Precision);
     RequestReplot();
 }
 
@@ -445,7 +644,10 @@ void TSLScope::SetAxisVisible(int axis, bool visible)
 {
     TAxisState& a = d->Axis(axis);
     a.Visible = visible;
-    a.Axis->setVisible(visible);
+    if (axis == XAxisIndex)
+        a.Axis->setVisible(visible);
+    else
+        ApplyYAxisRoom();
     SetNavigateMode(d->Nav);
     RequestReplot();
 }

@@ -161,10 +161,15 @@ private:
 
     TAxisState MakeAxis(QCPAxis* axis, int index);
     void RequestReplot();
-    void FitAxes();
+    bool FitLayout();
+    bool FitYAxes();
+    bool ApplyYAxisRoom();
+    bool FitLegend();
     void Refresh();
     void OnButton(TScopeButton button);
     void HandleClick(const QPoint& pos);
-    void TrackMouse(const QPoint& pos);
+    // The hit label and mark for the mouse at `pos` ((-1, -1): away); `draw` draws them at once, otherwise
+    // they go with the next picture.
+    void TrackMouse(const QPoint& pos, bool draw = true);
     void UserZoom(const std::function<void()>& change);
 };

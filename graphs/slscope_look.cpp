@@ -2,6 +2,7 @@
 #include "graphs/slscope_private.h"
 #include "graphs/scopeeditors.h"
 
+#include <QLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -29,8 +30,8 @@ void TSLScope::SetLegendColor(TScopeColor color)
     d->LegendColor = color & 0xFFFFFF;
     d->Plot->legend->setTextColor(ToQColor(d->LegendColor));
     d->Plot->legend->setBorderPen(QPen(ToQColor(d->LegendColor)));
-    for (int i = 0; i < d->Plot->legend->itemCount(); ++i)
-        d->Plot->legend->item(i)->setTextColor(ToQColor(d->LegendColor));
+    for (TChannelState& c : d->Channels)
+        d->ApplyLegendLook(c);
     RequestReplot();
 }
 
@@ -55,6 +56,8 @@ void TSLScope::SetBackgroundColor(TScopeColor color)
 {
     d->Background = color & 0xFFFFFF;
     d->Plot->setBackground(QBrush(ToQColor(d->Background)));
+    // The legend stands on the background, so the curves behind it do not show through its text.
+    d->Plot->legend->setBrush(QBrush(ToQColor(d->Background)));
     RequestReplot();
 }
 
@@ -104,7 +107,14 @@ int TSLScope::ButtonSize() const
 void TSLScope::SetButtonSize(int pixels)
 {
     d->ButtonSize = std::clamp(pixels, MinToolbarSize, MaxToolbarSize);
-    d->ToolBar->setIconSize(QSize(d->ButtonSize, d->ButtonSize));
+    const QSize size(d->ButtonSize, d->ButtonSize);
+    d->ToolBar->setIconSize(size);
+    // The buttons are widgets of their own on the toolbar: its icon size does not reach them.
+    for (QToolButton* b : d->Buttons)
+        b->setIconSize(size);
+    // Laid out now, so the window shows the new size with its next picture.
+    d->ToolBar->layout()->activate();
+    layout()->activate();
 }
 
 bool TSLScope::LegendVisible() const

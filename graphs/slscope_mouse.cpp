@@ -3,6 +3,8 @@
 #include "graphs/scopeeditors.h"
 #include "tables/numberformat.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 // --- mouse ---
@@ -11,6 +13,27 @@ bool TSLScope::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != d->Plot)
         return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        // The right button opens the pop-up menu (the context-menu event that follows the press) and nothing
+        // else: no zoom, no pan, no editor.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
+        break;
+    case QEvent::ContextMenu: {
+        // The plot takes the context-menu event for itself and it never reaches the scope: the scope's own
+        // menu opens here, wherever on the plot the mouse is.
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        QContextMenuEvent forwarded(e->reason(), d->Plot->mapTo(this, e->pos()), e->globalPos(), e->modifiers());
+        QCoreApplication::sendEvent(this, &forwarded);
+        e->accept();
+        return true;
+    }
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -36,12 +59,14 @@ bool TSLScope::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
+        d->Pointer = e->pos();
         if (e->buttons() == Qt::NoButton)
             TrackMouse(e->pos());
         break;
     }
     case QEvent::Leave:
-        TrackMouse(QPoint(-1, -1));
+        d->Pointer = QPoint(-1, -1);
+        TrackMouse(d->Pointer);
         break;
     default:
         break;
@@ -89,7 +114,7 @@ void TSLScope::HandleClick(const QPoint& pos)
     }
 }
 
-void TSLScope::TrackMouse(const QPoint& pos)
+void TSLScope::TrackMouse(const QPoint& pos, bool draw)
 {
     QCPAxisRect* rect = d->Plot->axisRect();
     int best = -1;
@@ -144,7 +169,8 @@ void TSLScope::TrackMouse(const QPoint& pos)
         d->HitMark->setVisible(false);
         d->HitLabel->setVisible(false);
     }
-    d->Overlay->replot();
+    if (draw)
+        d->Overlay->replot();
 }
 
 std::string TSLScope::HitLabelText() const

@@ -12,23 +12,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
-// Tick labels through a callback that gets the library's own text first.
+// Tick labels through a callback that gets the library's own text first. The tick step leaves room for the
+// labels: along a horizontal axis no two labels (each centred on its tick) come closer than a blank, along a
+// vertical one no two lines of text; and it is never finer than the labels show (MinStep), so no label
+// repeats.
 class TLabelTicker final : public QCPAxisTicker {
 public:
     std::function<QString(double, const QString&)> Label;
+    QCPAxis* Axis = nullptr;
+    double MinStep = 0;      // 10^-decimals for tick labels with a fixed number of decimals; 0: any step
+    bool TimeSteps = false;  // whole seconds step as clocks do: 10, 15, 30 s, 1, 2, 5, 10, 15, 30 min, 1 h ...
+    int UsedLength = -1;     // the axis length in pixels the last step was chosen for
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
 protected:
+    double getTickStep(const QCPRange& range) override;
     QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override
     {
         const QString own = QCPAxisTicker::getTickLabel(tick, locale, formatChar, precision);
         return Label ? Label(tick, own) : own;
     }
+
+private:
+    // The smallest step of the ladder that is at least `step`.
+    double LadderStep(double step) const;
+    bool LabelsFit(double step, const QCPRange& range, int length);
+
+    QLocale FLocale = QLocale::c();
+    QChar FFormatChar = QLatin1Char('g');
+    int FPrecision = 6;
 };
 
-constexpr int AxisRoom = 64;    // pixels an axis with its tick labels and label takes, about
+// The plot, laid out until what is fitted to the layout (the room of the Y axes, the legend's columns, the
+// tick steps) agrees with it.
+class TScopePlot final : public QCustomPlot {
+public:
+    using QCustomPlot::QCustomPlot;
+    // After a layout: true when it changed something the layout depends on, which takes one more.
+    std::function<bool()> Fit;
+    // Once the layout stands, before anything is drawn.
+    std::function<void()> LaidOut;
+
+protected:
+    void updateLayout() override
+    {
+        constexpr int MaxPasses = 6;
+        for (int pass = 0; pass < MaxPasses; ++pass) {
+            QCustomPlot::updateLayout();
+            if (!Fit || !Fit())
+                break;
+        }
+        if (LaidOut)
+            LaidOut();
+    }
+};
+
+// A channel's legend entry, greyed while the channel is hidden.
+class TLegendItem final : public QCPPlottableLegendItem {
+public:
+    TLegendItem(QCPLegend* legend, QCPGraph* graph) : QCPPlottableLegendItem(legend, graph)
+    {
+        setMargins(QMargins(5, 1, 5, 1));  // compact rows: many channels fit in few columns
+    }
+    bool Hidden = false;
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
+inline const QColor HiddenEntryColor(128, 128, 128);
+
+constexpr int AxisRoom = 64;    // pixels an axis with its tick labels and label takes, about, until measured
 constexpr int HitDistance = 8;  // pixels from a sample within which the mouse hits it
 constexpr int ClickSlack = 4;   // pixels a click may move and still be a click
 constexpr int ScopeButtonCount = static_cast<int>(TScopeButton::Save) + 1;
@@ -63,10 +123,12 @@ struct TAxisState {
     TScopeColor TextColor = 0xFFFFFF;
     TScopeColor Track = 0x0000FF;
     bool Visible = true;
+    int Width = 0;  // pixels it took when last drawn; 0 until then
 };
 
 struct TChannelState {
     QCPGraph* Graph = nullptr;
+    TLegendItem* Legend = nullptr;
     std::string Name;
     int Tag = 0;
     bool Visible = true;
@@ -85,7 +147,7 @@ struct TSLScope::TPrivate {
     explicit TPrivate(IGraphServices& services) : Services(services) {}
 
     IGraphServices& Services;
-    QCustomPlot* Plot = nullptr;
+    TScopePlot* Plot = nullptr;
     QToolBar* ToolBar = nullptr;
     QToolButton* Buttons[ScopeButtonCount] = {};
     QCPTextElement* TitleElement = nullptr;
@@ -126,6 +188,8 @@ struct TSLScope::TPrivate {
     QCPItemText* HitLabel = nullptr;
     int HoverChannel = -1;
     QPoint PressPos;
+    QPoint Pointer{-1, -1};  // where the mouse is over the plot; (-1, -1) while it is not
+    int ShownYAxes = std::numeric_limits<int>::max();  // how many of the visible Y axes are drawn
 
     TAxisState& Axis(int axis)
     {
@@ -215,6 +279,14 @@ struct TSLScope::TPrivate {
         }
         c.Graph->setVisible(c.Visible);
         c.Graph->setName(QString::fromStdString(c.Name));
+        ApplyLegendLook(c);
+    }
+    void ApplyLegendLook(TChannelState& c)
+    {
+        if (!c.Legend)
+            return;
+        c.Legend->Hidden = !c.Visible;
+        c.Legend->setTextColor(c.Visible ? ToQColor(LegendColor) : HiddenEntryColor);
     }
     void ApplyAxisLook(TAxisState& a)
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@ TExtremes BruteExtremes(const std::vector<float>& v, std::size_t a, std::size_t 
 
 void ExpectSame(const TExtremes& want, const TExtremes& got, const std::string& where)
 {
+    EXPECT_EQ(want.Gap, got.Gap) << where;
     ASSERT_EQ(want.Valid, got.Valid) << where;
     if (!want.Valid)
         return;
@@ -158,43 +160,59 @@ TEST(Envelope, EveryColumnKeepsItsExtremesInTimeOrder)
         for (const auto& [x0, x1, columns] : {std::tuple{0.0, 6000.0, 800}, std::tuple{1234.5, 2345.6, 517},
                                               std::tuple{100.0, 130.0, 1000}, std::tuple{-50.0, 7000.0, 1}}) {
             const std::vector<uint32_t> bounds = ColumnBounds(ticks, 0.01, x0, x1, columns);
-            std::vector<double> xs, ys;
-            EnvelopePoints(ticks, 0.01, v, p, bounds, xs, ys);
-            ASSERT_EQ(xs.size(), ys.size());
-            // Expected points, brute force.
-            std::vector<double> ex, ey;
-            auto put = [&](std::size_t i) {
-                ex.push_back(ticks[i] * 0.01);
-                ey.push_back(v[i]);
-            };
-            for (std::size_t i = bounds.front(); i-- > 0;)
-                if (!std::isnan(v[i])) {
-                    put(i);
-                    break;
-                }
-            const std::size_t first = bounds.front(), last = bounds.back();
-            if (last - first <= 2 * static_cast<std::size_t>(columns)) {
-                for (std::size_t i = first; i < last; ++i)
-                    if (!std::isnan(v[i]))
+            for (const bool breaks : {false, true}) {
+                std::vector<double> xs, ys;
+                EnvelopePoints(ticks, 0.01, v, p, bounds, xs, ys, breaks);
+                ASSERT_EQ(xs.size(), ys.size());
+                // Expected points, brute force; breaking at gaps, a NaN point at the first missing sample between
+                // two points that have any.
+                std::vector<double> ex, ey;
+                std::optional<std::size_t> previous;
+                auto put = [&](std::size_t i) {
+                    if (breaks && previous)
+                        for (std::size_t k = *previous + 1; k < i; ++k)
+                            if (std::isnan(v[k])) {
+                                ex.push_back(ticks[*previous + 1] * 0.01);
+                                ey.push_back(NAN);
+                                break;
+                            }
+                    ex.push_back(ticks[i] * 0.01);
+                    ey.push_back(v[i]);
+                    previous = i;
+                };
+                for (std::size_t i = bounds.front(); i-- > 0;)
+                    if (!std::isnan(v[i])) {
                         put(i);
-            } else {
-                for (int col = 0; col < columns; ++col) {
-                    const TExtremes e = BruteExtremes(v, bounds[col], bounds[col + 1]);
-                    if (!e.Valid)
-                        continue;
-                    put(std::min(e.MinIndex, e.MaxIndex));
-                    if (e.MinIndex != e.MaxIndex)
-                        put(std::max(e.MinIndex, e.MaxIndex));
+                        break;
+                    }
+                const std::size_t first = bounds.front(), last = bounds.back();
+                if (last - first <= 2 * static_cast<std::size_t>(columns)) {
+                    for (std::size_t i = first; i < last; ++i)
+                        if (!std::isnan(v[i]))
+                            put(i);
+                } else {
+                    for (int col = 0; col < columns; ++col) {
+                        const TExtremes e = BruteExtremes(v, bounds[col], bounds[col + 1]);
+                        if (!e.Valid)
+                            continue;
+                        put(std::min(e.MinIndex, e.MaxIndex));
+                        if (e.MinIndex != e.MaxIndex)
+                            put(std::max(e.MinIndex, e.MaxIndex));
+                    }
                 }
+                for (std::size_t i = last; i < n; ++i)
+                    if (!std::isnan(v[i])) {
+                        put(i);
+                        break;
+                    }
+                const std::string where = std::string(c.Name) + " " + std::to_string(x0) + ".." + std::to_string(x1) +
+                                          (breaks ? " breaking" : "");
+                EXPECT_EQ(xs, ex) << where;
+                ASSERT_EQ(ys.size(), ey.size()) << where;
+                for (std::size_t i = 0; i < ys.size(); ++i)
+                    ASSERT_TRUE(ys[i] == ey[i] || (std::isnan(ys[i]) && std::isnan(ey[i]))) << where << " at " << i;
+                EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end())) << c.Name;
             }
-            for (std::size_t i = last; i < n; ++i)
-                if (!std::isnan(v[i])) {
-                    put(i);
-                    break;
-                }
-            EXPECT_EQ(xs, ex) << c.Name << " " << x0 << ".." << x1;
-            EXPECT_EQ(ys, ey) << c.Name << " " << x0 << ".." << x1;
-            EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end())) << c.Name;
         }
     }
 }

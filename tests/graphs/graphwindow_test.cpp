@@ -7,10 +7,12 @@
 
 #include <qcustomplot.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -307,4 +309,125 @@ TEST_F(GraphWindowTest, MinimisingTheModalGraphMinimisesTheProgram)
     w.show();
     w.setWindowState(Qt::WindowMinimized);  // not modal, program on show: only the graph goes
     EXPECT_FALSE(main.isMinimized());
+}
+
+// A right-click anywhere on the graph, as the window system delivers it (press, then the context-menu
+// event to the widget under the mouse), opens the window's pop-up menu and neither zooms nor pans.
+TEST_F(GraphWindowTest, RightClickAnywhereOnTheGraphOpensThePopupMenu)
+{
+    auto w = Make();
+    TSLScope& s = w->Scope();
+    s.SetTitle("Flight 1 - Altitude");
+    FillChannel(s, 0, std::vector<float>(2000, -5.0f));  // a flat line low in the data area
+    s.SetChannelName(0, "Alt");
+    s.ZoomAxisTo(0, -10, 50);
+    w->show();
+    s.ReplotNow();
+    QCustomPlot* plot = Plot(*w);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->objectName(), "miCopyToClipboard");
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[1]->objectName(), "miSeparator1");
+    EXPECT_EQ(items[2]->objectName(), "miSettings");
+
+    QCPAxisRect* rect = plot->axisRect();
+    const struct {
+        const char* Part;
+        QPoint At;
+    } parts[] = {
+        {"curve", QPoint(rect->center().x(), static_cast<int>(std::lround(plot->yAxis->coordToPixel(-5))))},
+        {"title", plot->plotLayout()->element(0, 0)->outerRect().center()},
+        {"X tick labels", QPoint(rect->center().x(), rect->bottom() + 8)},
+        {"Y tick labels", QPoint(rect->left() - 12, rect->center().y())},
+        {"legend", plot->legend->outerRect().center()},
+        {"empty data area", QPoint(rect->left() + 20, rect->top() + 20)},
+    };
+    const TZoomRange x = s.AxisRange(XAxisIndex);
+    const TZoomRange y = s.AxisRange(0);
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.Part);
+        ASSERT_FALSE(menu->isVisible());
+        const QPoint inWindow = plot->mapTo(w.get(), part.At);
+        QTest::mousePress(w->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
+        EXPECT_TRUE(menu->isVisible());
+        menu->hide();
+        // Dragged on with the right button held: still no rubber band.
+        const QPoint elsewhere = plot->mapTo(w.get(), rect->center() + QPoint(90, 60));
+        QTest::mouseMove(w->windowHandle(), elsewhere);
+        QTest::mouseRelease(w->windowHandle(), Qt::RightButton, Qt::NoModifier, elsewhere);
+        QApplication::processEvents();
+        s.ReplotNow();
+        EXPECT_FALSE(s.IsZoomed());
+        EXPECT_EQ(s.AxisRange(XAxisIndex), x);
+        EXPECT_EQ(s.AxisRange(0), y);
+    }
+    // A left click on the empty data area still is no zoom, and the next left drag zooms as before.
+    const QPoint from = plot->mapTo(w.get(), QPoint(rect->left() + rect->width() / 4, rect->center().y()));
+    const QPoint to = plot->mapTo(w.get(), QPoint(rect->left() + rect->width() / 2, rect->center().y() + 30));
+    QTest::mousePress(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(w->windowHandle(), (from + to) / 2);
+    QTest::mouseMove(w->windowHandle(), to);
+    QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.IsZoomed());
+}
+
+// "Settings..." chosen from the pop-up menu; the size stepped with the keyboard and OK clicked: the toolbar's
+// buttons take the new size at once, and "Default" brings them back to 16.
+TEST_F(GraphWindowTest, ToolbarSizeReachesTheButtonsOnOKAndOnDefault)
+{
+    auto w = Make();
+    Fill(*w);
+    w->show();
+    w->Scope().ReplotNow();
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    QAction* settings = w->findChild<QAction*>(QStringLiteral("miSettings"));
+    QToolButton* zoomIn = w->Scope().Button(TScopeButton::ZoomIn);
+    const int smallHeight = zoomIn->height();
+    auto choose = [&](std::function<void(QWidget*)> inDialog) {
+        QCustomPlot* plot = Plot(*w);
+        const QPoint at = plot->mapTo(w.get(), plot->axisRect()->center());
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(menu->isVisible());
+        TNextModal modal(std::move(inDialog));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(settings).center());
+        EXPECT_EQ(modal.Seen(), "fmGraphSettings");
+        QApplication::processEvents();
+    };
+    choose([](QWidget* d) {
+        auto* size = Child<QSpinBox>(d, "seToolbarSize");
+        QTest::keyClick(size, Qt::Key_Up);
+        QTest::keyClick(size, Qt::Key_Up);
+        EXPECT_EQ(size->value(), 48);
+        QTest::mouseClick(Child(d, "btOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(w->Scope().ButtonSize(), 48);
+    for (int b = static_cast<int>(TScopeButton::Setup); b <= static_cast<int>(TScopeButton::Save); ++b) {
+        QToolButton* button = w->Scope().Button(static_cast<TScopeButton>(b));
+        EXPECT_EQ(button->iconSize(), QSize(48, 48)) << button->objectName().toStdString();
+        EXPECT_GE(button->height(), 48) << button->objectName().toStdString();
+        EXPECT_GE(button->width(), 48) << button->objectName().toStdString();
+    }
+    EXPECT_GT(zoomIn->height(), smallHeight);
+
+    choose([](QWidget* d) { QTest::mouseClick(Child(d, "btDefault"), Qt::LeftButton); });
+    EXPECT_EQ(w->Scope().ButtonSize(), 16);
+    EXPECT_EQ(zoomIn->iconSize(), QSize(16, 16));
+    EXPECT_EQ(zoomIn->height(), smallHeight);
+}
+
+TEST_F(GraphWindowTest, EveryToolbarButtonIsNamedByItsHintForAssistiveTools)
+{
+    auto w = Make();
+    w->show();
+    for (int b = 0; b <= static_cast<int>(TScopeButton::Save); ++b) {
+        QToolButton* button = w->Scope().Button(static_cast<TScopeButton>(b));
+        ASSERT_FALSE(button->toolTip().isEmpty());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), button->toolTip()) << button->objectName().toStdString();
+    }
 }

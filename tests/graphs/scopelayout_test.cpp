@@ -1,0 +1,398 @@
+// The graph as it is drawn: tick labels that never run into each other at any zoom and window size, whole
+// steps on axes of whole numbers, the data area's share of the width with many Y axes, a legend that fits
+// beside the data on its own background, lines that break where values are missing, and a hit label that
+// follows the view.
+#include "graphtestutil.h"
+
+#include "graphs/graphwindow.h"
+#include "graphs/slscope.h"
+#include "platform/memorysettingsstore.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using graphtest::FillChannel;
+using graphtest::TRecordingServices;
+
+namespace {
+
+QCustomPlot* PlotOf(QWidget& w)
+{
+    return w.findChild<QCustomPlot*>(QStringLiteral("DataView"));
+}
+
+// The rectangles the tick labels of an axis take, as the plotting library places them: centred on their
+// tick along the axis.
+std::vector<QRectF> LabelRects(const QCPAxis* axis)
+{
+    const QFontMetrics metrics(axis->tickLabelFont());
+    const QVector<double> ticks = axis->tickVector();
+    const QVector<QString> labels = axis->tickVectorLabels();
+    std::vector<QRectF> rects;
+    for (int i = 0; i < ticks.size() && i < labels.size(); ++i) {
+        const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, labels[i]);
+        const double at = axis->coordToPixel(ticks[i]);
+        if (axis->orientation() == Qt::Horizontal)
+            rects.emplace_back(at - text.width() / 2.0, 0, text.width(), text.height());
+        else
+            rects.emplace_back(0, at - text.height() / 2.0, text.width(), text.height());
+    }
+    return rects;
+}
+
+// No two label rectangles meet: at least a pixel of space between any two.
+void ExpectApart(const std::vector<QRectF>& rects, const std::string& where)
+{
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(rects[i].adjusted(-1, -1, 1, 1).intersects(rects[j]))
+                << where << ": labels " << i << " and " << j;
+}
+
+// Pixels of exactly this colour inside `area` of the picture.
+int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+class ScopeLayoutTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TfmGraph> MakeWindow()
+    {
+        return std::make_unique<TfmGraph>(nullptr, Store, "SOFTWARE\\Test\\Viewer", Services);
+    }
+    TMemorySettingsStore Store;
+    TRecordingServices Services;
+};
+
+// The 46 columns of the radio input page: 32 switches and 14 sticks, knobs and sliders.
+const char* const RadioNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P",
+                                  "S", "T", "LTP", "RTP", "LST", "RST", "TRN", "CLR", "BCK", "ROL", "FNC",
+                                  "LLEVER", "RLEVER", "RFU1", "RFU2", "RFU3", "THR", "AIL", "ELE", "RUD",
+                                  "Knob L", "Knob R", "Slider L", "Slider R", "Pot 1", "Pot 2", "Pot 3", "Pot 4",
+                                  "Aux 1", "Aux 2"};
+
+void FillRadio(TSLScope& s)
+{
+    s.BeginUpdate();
+    for (int c = 0; c < 46; ++c) {
+        const int channel = c == 0 ? 0 : s.AddChannel();
+        std::vector<float> v(3000);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = c < 32 ? static_cast<float>((i / 500 + c) % 3 - 1) : static_cast<float>(2048 * std::sin(i * 0.01));
+        FillChannel(s, channel, v);
+        s.SetChannelName(channel, RadioNames[c]);
+        s.SetAxisLabel(channel, RadioNames[c]);
+        s.SetAxisPrecision(channel, 0);
+        s.ZoomAxisTo(channel, c < 32 ? -4 : -2050, c < 32 ? 4 : 2050);
+    }
+    s.EndUpdate();
+}
+
+}  // namespace
+
+TEST_F(ScopeLayoutTest, TimeTickLabelsNeverMeetAtAnyZoomOrWidth)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillChannel(s, 0, std::vector<float>(40000, 1.0f), 1.0);  // 0 .. 39999 s: past ten hours
+    s.SetAxisPrecision(0, 1);
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    const std::pair<double, double> ranges[] = {{0, 39999}, {0, 600}, {3590, 3610}, {12.3, 12.5},
+                                                {35000, 36000.02}, {-5, 5}, {0, 0.06}};
+    for (const int width : {260, 420, 772, 1100, 1920}) {
+        w->resize(width, 509);
+        for (const auto& [lo, hi] : ranges) {
+            s.ZoomAxisTo(XAxisIndex, lo, hi);
+            s.ReplotNow();
+            const std::string where = std::to_string(width) + " px, " + std::to_string(lo) + ".." + std::to_string(hi);
+            const std::vector<QRectF> rects = LabelRects(plot->xAxis);
+            ExpectApart(rects, where);
+            if (width >= 420) {
+                EXPECT_GE(rects.size(), 2u) << where;
+            }
+            // Hundredths are the finest the labels show: none repeats.
+            const QVector<QString> labels = plot->xAxis->tickVectorLabels();
+            for (int i = 1; i < labels.size(); ++i)
+                EXPECT_NE(labels[i - 1], labels[i]) << where;
+        }
+    }
+}
+
+TEST_F(ScopeLayoutTest, WholeNumberAxesTickOnWholeStepsAndLabelsStayApart)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillChannel(s, 0, {0, 1, 2, 3, 2, 1, 0});
+    s.SetAxisPrecision(0, 0);
+    const int c = s.AddChannel();
+    FillChannel(s, c, {0.5f, 0.25f, 0.75f});
+    s.SetAxisPrecision(c, 2);
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    const std::pair<double, double> ranges[] = {{1.6, 2.4}, {0, 3}, {-4, 4}, {1.9, 2.1}, {-2050, 2050}, {0, 1}};
+    for (const int height : {200, 509, 1000}) {
+        w->resize(772, height);
+        for (const auto& [lo, hi] : ranges) {
+            s.ZoomAxisTo(0, lo, hi);
+            s.ZoomAxisTo(c, lo / 1000, hi / 1000);
+            s.ReplotNow();
+            const std::string where = std::to_string(height) + " px, " + std::to_string(lo) + ".." + std::to_string(hi);
+            for (QCPAxis* axis : {plot->yAxis, plot->axisRect()->axis(QCPAxis::atLeft, 1)}) {
+                ExpectApart(LabelRects(axis), where);
+                const QVector<QString> labels = axis->tickVectorLabels();
+                for (int i = 1; i < labels.size(); ++i)
+                    EXPECT_NE(labels[i - 1], labels[i]) << where;
+            }
+            for (const double t : plot->yAxis->tickVector())
+                EXPECT_EQ(t, std::round(t)) << where;
+        }
+    }
+    // Between 1.6 and 2.4 the one whole number is 2, shown once.
+    s.ZoomAxisTo(0, 1.6, 2.4);
+    s.ReplotNow();
+    EXPECT_EQ(plot->yAxis->tickVectorLabels(), QVector<QString>{QStringLiteral("2")});
+}
+
+TEST_F(ScopeLayoutTest, DataAreaKeepsHalfTheWidthWithManyYAxes)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillRadio(s);
+    w->show();
+    for (const QSize size : {QSize(500, 400), QSize(772, 509), QSize(1200, 800), QSize(1920, 1080), QSize(772, 509)}) {
+        w->resize(size);
+        s.ReplotNow();
+        QCustomPlot* plot = PlotOf(*w);
+        EXPECT_GE(s.DataViewWidth() * 2, plot->width()) << size.width();
+        int drawn = 0;
+        for (QCPAxis* axis : plot->axisRect()->axes(QCPAxis::atLeft))
+            drawn += axis->visible();
+        EXPECT_GE(drawn, 1) << size.width();
+        // Room for the legend too, and not more axes left out than needs be: one more would not have fitted.
+        EXPECT_GE(s.DataViewWidth(), plot->legend->outerRect().width()) << size.width();
+        const int need = std::max((plot->width() + 1) / 2, plot->legend->outerRect().width());
+        EXPECT_LT(s.DataViewWidth() - 40, need + 90) << size.width();
+    }
+}
+
+TEST_F(ScopeLayoutTest, LegendOfManyChannelsFitsBesideTheDataInColumns)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillRadio(s);
+    w->show();
+    for (const QSize size : {QSize(772, 509), QSize(1920, 1080), QSize(500, 400)}) {
+        w->resize(size);
+        s.ReplotNow();
+        QCustomPlot* plot = PlotOf(*w);
+        const QRect legend = plot->legend->outerRect();
+        const QRect data = plot->axisRect()->rect();
+        // Inside the data area: off the tick labels and inside the window.
+        EXPECT_TRUE(data.contains(legend)) << size.width() << ": legend " << legend.top() << ".." << legend.bottom()
+                                           << " data " << data.top() << ".." << data.bottom();
+        if (size.width() == 772) {
+            EXPECT_GE(plot->legend->columnCount(), 2);
+        }
+        int entries = 0;
+        for (int i = 0; i < plot->legend->itemCount(); ++i)
+            if (QCPAbstractLegendItem* item = plot->legend->item(i)) {  // the last column may have empty cells
+                ++entries;
+                EXPECT_TRUE(legend.contains(item->outerRect())) << i;
+            }
+        EXPECT_EQ(entries, 46);
+    }
+}
+
+TEST_F(ScopeLayoutTest, LegendIsOpaqueInTheGraphsColoursAndGreysAHiddenChannel)
+{
+    TSLScope s(Services);
+    s.resize(700, 420);
+    s.SetBackgroundColor(0x202020);
+    s.SetLegendColor(0x00FFFF);  // yellow text and border
+    s.SetChannelColor(0, 0xFF00FF);
+    s.SetChannelWidth(0, 30);  // a broad band across the top of the data area
+    FillChannel(s, 0, std::vector<float>(1000, 9.0f));
+    const int c = s.AddChannel();
+    s.SetChannelColor(c, 0x00FF00);
+    FillChannel(s, c, std::vector<float>(1000, -9.0f));
+    s.SetChannelName(0, "Wide band");
+    s.SetChannelName(c, "Hidden one");
+    s.ZoomAxisTo(0, -10, 10);
+    s.ZoomAxisTo(c, -10, 10);
+    s.show();
+    s.ReplotNow();
+    QCustomPlot* plot = PlotOf(s);
+    const QRect legend = plot->legend->outerRect();
+    // Put the band right through the legend: value 9 at the height of its middle.
+    const QRect data = plot->axisRect()->rect();
+    const double share = static_cast<double>(legend.center().y() - data.top()) / data.height();
+    s.ZoomAxisTo(0, 9 + share * 20 - 20, 9 + share * 20);
+    s.ReplotNow();
+    ASSERT_TRUE(plot->axisRect()->rect().contains(legend));
+
+    s.SetChannelVisible(c, false);
+    const QImage picture = s.Picture();
+    const QRgb band = qRgb(0xFF, 0x00, 0xFF), green = qRgb(0x00, 0xFF, 0x00), yellow = qRgb(0xFF, 0xFF, 0x00);
+    ASSERT_GT(CountColour(picture, QRect(legend.left() - 40, legend.top(), 30, legend.height()), band), 0)
+        << "the band passes left of the legend";
+    // The band does not show through the legend, apart from the icon of its own entry.
+    QCPAbstractLegendItem* shown = plot->legend->item(0);
+    QCPAbstractLegendItem* hidden = plot->legend->item(1);
+    const QRect icon(shown->rect().topLeft(), plot->legend->iconSize());
+    int through = 0;
+    for (int y = legend.top(); y <= legend.bottom(); ++y)
+        for (int x = legend.left(); x <= legend.right(); ++x)
+            if (!icon.contains(x, y))
+                through += (picture.pixel(x, y) & 0xFFFFFF) == (band & 0xFFFFFF);
+    EXPECT_EQ(through, 0);
+    // The graph's own colours: its background inside, the legend colour for the frame and the text.
+    EXPECT_EQ(picture.pixel(legend.left() + 2, legend.bottom() - 2) & 0xFFFFFF, qRgb(0x20, 0x20, 0x20) & 0xFFFFFF);
+    EXPECT_EQ(picture.pixel(legend.left(), legend.center().y()) & 0xFFFFFF, yellow & 0xFFFFFF);
+    EXPECT_GT(CountColour(picture, shown->rect(), yellow), 0);
+    // The hidden channel's entry: grey, neither its colour nor the legend colour.
+    EXPECT_EQ(CountColour(picture, hidden->rect(), green), 0);
+    EXPECT_EQ(CountColour(picture, hidden->rect(), yellow), 0);
+    EXPECT_GT(CountColour(picture, hidden->rect(), qRgb(128, 128, 128)), 0);
+    s.SetChannelVisible(c, true);
+    EXPECT_GT(CountColour(s.Picture(), hidden->rect(), green), 0);
+}
+
+// A line breaks where values are missing: no pixel of the channel's colour between the last sample before
+// a gap and the first after it, zoomed in and at full extent (where columns hold many samples); a lone
+// sample inside the gap still shows. Points are drawn as before.
+TEST_F(ScopeLayoutTest, LinesBreakWhereValuesAreMissing)
+{
+    TSLScope s(Services);
+    s.resize(800, 450);
+    s.SetChannelColor(0, 0x00FFFF);
+    const std::size_t n = 200000;
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<float>(std::sin(i * 0.0005) * 5);
+    for (std::size_t i = 80000; i < 120000; ++i)
+        v[i] = NAN;
+    v[100000] = 4;  // alone in the gap
+    for (std::size_t i = 150000; i < 150003; ++i)
+        v[i] = NAN;  // a short gap
+    FillChannel(s, 0, v);
+    s.ZoomAxisTo(0, -6, 6);
+    s.SetLegendVisible(false);  // its entry shows the channel's colour too
+    s.show();
+    QCustomPlot* plot = PlotOf(s);
+    const QRgb yellow = qRgb(0xFF, 0xFF, 0x00);
+    auto column = [&](double seconds) { return static_cast<int>(std::lround(plot->xAxis->coordToPixel(seconds))); };
+    const QRect data = plot->axisRect()->rect();
+    auto yellowIn = [&](const QImage& picture, int x0, int x1) {
+        return CountColour(picture, QRect(x0, data.top(), x1 - x0 + 1, data.height()), yellow);
+    };
+
+    for (const auto& [lo, hi] : {std::pair{0.0, 1999.99}, std::pair{700.0, 1300.0}}) {
+        SCOPED_TRACE(lo);
+        s.ZoomAxisTo(XAxisIndex, lo, hi);
+        QImage picture = s.Picture();
+        const int lone = column(1000.0);
+        EXPECT_EQ(yellowIn(picture, column(799.99) + 2, lone - 2), 0);
+        EXPECT_EQ(yellowIn(picture, lone + 2, column(1200.0) - 2), 0);
+        EXPECT_GT(yellowIn(picture, lone - 1, lone + 1), 0);
+        EXPECT_GT(yellowIn(picture, column(lo + 20), column(790.0)), 0);
+        // The data handed to the plot breaks at both gaps.
+        int breaks = 0;
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            breaks += std::isnan(it->value);
+        EXPECT_GE(breaks, 2);
+
+        s.SetChannelMode(0, TChannelMode::cmPoint);
+        picture = s.Picture();
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            ASSERT_FALSE(std::isnan(it->value));
+        EXPECT_EQ(yellowIn(picture, column(799.99) + 6, lone - 6), 0);
+        EXPECT_GT(yellowIn(picture, lone - 3, lone + 3), 0);
+        s.SetChannelMode(0, TChannelMode::cmLine);
+    }
+    // Zoomed in on the short gap the break shows as pixels too.
+    s.ZoomAxisTo(XAxisIndex, 1499.9, 1500.1);
+    const QImage picture = s.Picture();
+    EXPECT_EQ(yellowIn(picture, column(1499.99) + 2, column(1500.03) - 2), 0);
+    EXPECT_GT(yellowIn(picture, column(1500.03), column(1500.09)), 0);
+}
+
+// The hit label and its mark never show a sample the view has moved away from: after a wheel zoom, a pan,
+// back, forward and reset, and a resize, they stand on the sample under the mouse or are gone.
+TEST_F(ScopeLayoutTest, HitLabelFollowsTheViewUnderTheMouse)
+{
+    TSLScope s(Services);
+    s.resize(900, 500);
+    std::vector<float> ramp(10001);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i) / 100;  // value = time in seconds, 0 .. 100
+    FillChannel(s, 0, ramp);
+    s.SetAxisPrecision(0, 2);
+    s.show();
+    s.ReplotNow();
+    QCustomPlot* plot = PlotOf(s);
+    auto at = [&](double seconds) {
+        return QPoint(static_cast<int>(std::lround(plot->xAxis->coordToPixel(seconds))),
+                      static_cast<int>(std::lround(plot->yAxis->coordToPixel(seconds))));
+    };
+    // What the label must read with the mouse at `p`: the sample there, or nothing when none is that close.
+    auto expected = [&](const QPoint& p) -> std::string {
+        const double x = plot->xAxis->pixelToCoord(p.x());
+        const double sample = std::round(x * 100) / 100;
+        const double dx = plot->xAxis->coordToPixel(sample) - p.x();
+        const double dy = plot->yAxis->coordToPixel(sample) - p.y();
+        if (std::hypot(dx, dy) > 8)
+            return {};
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f : %.2f", sample, sample);
+        return text;
+    };
+    auto move = [&](const QPoint& p, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, p, plot->mapToGlobal(p), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(plot, &e);
+    };
+    const QPoint mouse = at(40.0);
+    move(mouse, Qt::NoButton);
+    ASSERT_FALSE(s.HitLabelText().empty());
+    ASSERT_EQ(s.HitLabelText(), expected(mouse));
+
+    auto check = [&](const char* step) {
+        s.ReplotNow();
+        EXPECT_EQ(s.HitLabelText(), expected(mouse)) << step;
+    };
+    QWheelEvent wheel(mouse, plot->mapToGlobal(mouse), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &wheel);
+    check("wheel");
+    EXPECT_FALSE(s.HitLabelText().empty());  // X alone zoomed about the mouse: the ramp is still there
+
+    s.SetNavigateMode(nmPan);
+    const QPoint grab(mouse.x(), plot->axisRect()->rect().bottom() - 10);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
+    move(grab + QPoint(-150, 0), Qt::LeftButton);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, grab + QPoint(-150, 0));
+    move(mouse, Qt::NoButton);
+    s.Button(TScopeButton::ZoomPrevious)->click();
+    check("back");
+    s.Button(TScopeButton::ZoomNext)->click();
+    check("forward");
+    EXPECT_TRUE(s.HitLabelText().empty());  // panned: the ramp left the mouse
+    s.Button(TScopeButton::ZoomOff)->click();
+    check("reset");
+    EXPECT_FALSE(s.HitLabelText().empty());
+    s.resize(600, 500);
+    check("resize");
+}
