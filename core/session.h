@@ -295,11 +295,11 @@ private:
     };
     TRecords& Records() const
     {
-        if (!FRecords)
+        if (!FRecords) [[unlikely]]
             MakePendingRecords();
         return *FRecords;
     }
-    void MakePendingRecords() const;
+    [[gnu::cold, gnu::noinline]] void MakePendingRecords() const;
 
     const uint8_t* CopyRaw(uint64_t offset, const TSensorData::TTelemetryData& data);
 
