@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/appversion.h"
+#include "app/drawingthreads.h"
 #include "app/mainwindow.h"
 #include "app/programicon.h"
 #include "app/qtservices.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -54,6 +56,11 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
 {
     TQtMessageService messages;
     TApplication app(argc, argv, messages);
+    // Before anything is drawn: painting must never wait for a thread that cannot be started later.
+    if (PrepareDrawingThreads() == 0) {
+        std::fputs("There is not enough memory to start the program.\n", stderr);
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));

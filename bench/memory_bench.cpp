@@ -1,5 +1,7 @@
 // Peak memory and time of a load, each run in a fresh process, on the honest benchmark log, on a log of
-// one long session and on logs of many tiny sessions.
+// one long session, on logs of many tiny sessions and on logs of a million (or five) two-record flights,
+// split by headers or by zero words. For each it prints the peak, the bytes per session beyond the file's
+// own bytes (which stay mapped) and whether the peak is within 3x the file + 100 MB.
 //
 //   memory_bench [--runs N] [--honest-mb N] [--limit-gb N] [--only WORD]
 //
@@ -44,9 +46,12 @@ int RunOne(const std::string& path, bool useNewParser)
     else if (!r.Ok)
         outcome = "failed";
     const double seconds = sw.Seconds();
+    // The load's peak, before the records are counted: counting makes the records of the flights that
+    // leave them to be made until their tables are built.
+    const unsigned long long peak = PeakRss();
     for (const auto& s : sessions)
         records += s->Count();
-    std::printf("%.3f %zu %zu %s\n", seconds, sessions.size(), records, outcome);
+    std::printf("%.3f %zu %zu %s %llu\n", seconds, sessions.size(), records, outcome, peak);
     std::fflush(stdout);
     return 0;
 }
@@ -90,10 +95,13 @@ TRun Spawn(const std::string& self, const std::string& path, bool useNewParser, 
     TRun run;
     run.PeakBytes = static_cast<uint64_t>(ru.ru_maxrss) * 1024;
     char outcome[64] = {};
+    unsigned long long loadPeak = 0;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(out.c_str(), "%lf %zu %zu %63s", &run.Seconds, &run.Sessions, &run.Records, outcome) == 4) {
+        std::sscanf(out.c_str(), "%lf %zu %zu %63s %llu", &run.Seconds, &run.Sessions, &run.Records, outcome,
+                    &loadPeak) == 5) {
         run.Finished = true;
         run.Outcome = outcome;
+        run.PeakBytes = loadPeak;
     } else {
         run.Outcome = WIFSIGNALED(status) ? std::string("killed by signal ") + std::to_string(WTERMSIG(status))
                                           : "exit " + std::to_string(WEXITSTATUS(status));
@@ -171,6 +179,18 @@ std::vector<TLog> MakeLogs(uint64_t honestMb, const std::string& only)
         }
         logs.push_back({shortName, path});
     }
+    for (uint32_t millions : {1u, 5u}) {
+        const std::string name = std::to_string(millions) + "M zero-split sessions";
+        if (!want(name))
+            continue;
+        const std::string path =
+            (dir / ("quorlin-bench-zero-split-" + std::to_string(millions) + "m.tlm")).string();
+        if (missing(path)) {
+            std::printf("generating %s\n", path.c_str());
+            WriteFile(path, MakeZeroSplitSessionsLog(millions * 1'000'000));
+        }
+        logs.push_back({name, path});
+    }
     return logs;
 }
 
@@ -204,8 +224,8 @@ int main(int argc, char** argv)
 
         std::printf("%d runs each, medians; address space limit %llu GB\n", runs,
                     static_cast<unsigned long long>(limitGb));
-        std::printf("%-22s %-7s %9s %10s %7s %9s %9s %10s  %s\n", "log", "parser", "file MB", "peak MB", "x file",
-                    "seconds", "sessions", "records", "outcome");
+        std::printf("%-26s %-7s %9s %10s %7s %9s %9s %10s %12s %12s  %s\n", "log", "parser", "file MB", "peak MB",
+                    "x file", "seconds", "sessions", "records", "B/session", "bound MB", "outcome");
         for (const TLog& log : logs) {
             const double fileMb = static_cast<double>(std::filesystem::file_size(log.Path)) / (1 << 20);
             for (bool useNew : {true, false}) {
@@ -217,9 +237,14 @@ int main(int argc, char** argv)
                     peaks.push_back(static_cast<double>(last.PeakBytes) / (1 << 20));
                 }
                 const double peak = Median(peaks);
-                std::printf("%-22s %-7s %9.1f %10.1f %7.2f %9.3f %9zu %10zu  %s\n", log.Name.c_str(),
+                // Beyond the file's bytes, which stay mapped while the sessions live.
+                const double perSession =
+                    last.Sessions ? (peak - fileMb) * (1 << 20) / static_cast<double>(last.Sessions) : 0.0;
+                const double bound = (3 * fileMb * (1 << 20) + 100e6) / (1 << 20);
+                std::printf("%-26s %-7s %9.1f %10.1f %7.2f %9.3f %9zu %10zu %12.1f %12.1f  %s%s\n", log.Name.c_str(),
                             useNew ? "current" : "legacy", fileMb, peak, peak / fileMb,
-                            last.Finished ? Median(seconds) : 0.0, last.Sessions, last.Records, last.Outcome.c_str());
+                            last.Finished ? Median(seconds) : 0.0, last.Sessions, last.Records, perSession, bound,
+                            last.Outcome.c_str(), peak <= bound ? "" : " OVER BOUND");
                 std::fflush(stdout);
             }
         }

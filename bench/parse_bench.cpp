@@ -55,12 +55,14 @@ int Report(const std::string& path, int runs, bool useNewParser)
             return 1;
         }
         best = std::min(best, s);
+        if (run == 0)  // later runs reuse memory the allocator kept
+            memory = PeakRss() - base;
+        // Counted after the peak: counting makes the records that short flights leave to be made until
+        // their tables are built.
         sessionsCount = sessions.size();
         records = 0;
         for (auto& session : sessions)
             records += session->Count();
-        if (run == 0)  // later runs reuse memory the allocator kept
-            memory = PeakRss() - base;
     }
     std::printf("parser: %s\n", useNewParser ? "current" : "legacy");
     std::printf("file: %s\n", path.c_str());
@@ -74,6 +76,10 @@ int Report(const std::string& path, int runs, bool useNewParser)
     // The loaded file's bytes stay mapped while its sessions live (page cache, counted in the peak).
     std::printf("bytes per record beyond the file's bytes: %.2f\n",
                 records ? (double(memory) - double(fileSize)) / records : 0.0);
+    std::printf("bytes per session beyond the file's bytes: %.1f\n",
+                sessionsCount ? (double(memory) - double(fileSize)) / double(sessionsCount) : 0.0);
+    std::printf("peak beyond the start: %.1f MB (3x the file + 100 MB: %.1f MB)\n", double(memory) / 1e6,
+                (3.0 * double(fileSize) + 100e6) / 1e6);
     std::printf("progress calls: %llu, repaints: %llu\n", static_cast<unsigned long long>(progress.FCalls),
                 static_cast<unsigned long long>(progress.FRepaints));
     return 0;

@@ -425,9 +425,14 @@ TWordSensorValue TRPMSensor::Uptime() const
 
 // --- clock, text, lap timer ---
 
-uint64_t TRtcSensor::Time() const
+uint64_t TRtcSensor::TimeOf(const uint8_t* raw)
 {
-    return uint64_t{U32LE(10)} << 32 | U32LE(6);
+    // Payload bytes 6..9 (raw 12..15) hold the low word, 10..13 (raw 16..19) the high one.
+    auto le32 = [raw](int at) {
+        return uint32_t{raw[at]} | uint32_t{raw[at + 1]} << 8 | uint32_t{raw[at + 2]} << 16 |
+               uint32_t{raw[at + 3]} << 24;
+    };
+    return uint64_t{le32(16)} << 32 | le32(12);
 }
 
 void TRtcSensor::Update()

@@ -230,7 +230,9 @@ public:
     TRtcSensor(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data)
         : TSensorData(session, offset, data) {}
     // Seconds since 1970-01-01 00:00:00 UTC.
-    uint64_t Time() const;
+    uint64_t Time() const { return TimeOf(Raw()); }
+    // The same from a record's raw bytes.
+    static uint64_t TimeOf(const uint8_t* raw);
     void Update() override;
 };
 

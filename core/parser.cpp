@@ -180,7 +180,7 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
             result.Cancelled = true;
             return;
         }
-        auto owned = std::make_unique<TTelemetrySession>(hdr, hdr.BindType(), hdr.ModelNumber(), names.Of(hdr),
+        auto owned = std::make_unique<TTelemetrySession>(names.Of(hdr), hdr.BindType(), hdr.ModelNumber(),
                                                          hdr.ModelType(), hdr.UpdateRate());
         TTelemetrySession& session = *owned;
         sessions.push_back(std::move(owned));
@@ -190,23 +190,30 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
 
         // Records up to the next marker.
         session.SetLogBytes(f.Bytes());
-        // Room for the records up to the next marker, counted first, so that neither the list nor the
-        // arena grows step by step (a GPS pair gives one record: at most one too many per pair).
+        // The records up to the next marker, counted first: a few read from the file are left to be made
+        // when they are asked for; for more, room in one step, so that neither the list nor the arena
+        // grows step by step (a GPS pair gives one record: at most one too many per pair).
+        const uint64_t first = f.Position();
+        bool pending = false;
         {
             uint64_t end = f.Position();
             while (f.Size() - end >= 20 && Le32(f.At(end)) != Marker)
                 end += 20;
             const auto n = static_cast<std::size_t>((end - f.Position()) / 20);
-            session.Reserve(n);
-            session.ReserveArena(n * RecordBytes(f));
+            if (f.Bytes() && n <= PendingRecordsAtMost) {
+                pending = true;
+            } else {
+                session.Reserve(n);
+                session.ReserveArena(n * RecordBytes(f));
+            }
         }
-        uint32_t min = 0, max = 0;
+        uint32_t min = 0, max = 0, read = 0;
         TRecordReader records(TRecordReader::TGpsPairBy::Identifier);
         bool stop = false;
         while (!f.AtEnd()) {
             if (hook.UpdateProgress(f.Position())) {
                 result.Cancelled = true;
-                return;
+                break;
             }
             if (f.BytesLeft() < 20) {
                 stop = true;
@@ -225,8 +232,16 @@ void tlmformat::ReadNew(TFileReader& f, TSessionList& sessions, bool fixNameRead
                 session.SetTime({min, max});
             }
             f.Advance(20);
-            records.Read(session, rec, pos);
+            if (pending)
+                records.Note(session, rec, pos);
+            else
+                records.Read(session, rec, pos);
+            ++read;
         }
+        if (pending)
+            session.SetPendingRecords(first, read, false);
+        if (result.Cancelled)
+            return;
         session.SetTime({min, max});
         FinishSession(sessions, finishedEmpty);
         if (stop)
@@ -241,6 +256,33 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
     return RunParser(fileName, FileOpener(fileName), sessions, true, fixNameReading, progress);
 }
 
+
+void tlmformat::TRecordReader::Note(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
+{
+    const auto& rec = *reinterpret_cast<const TSensorData::TTelemetryData*>(raw);
+    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(raw);
+    if (kind == siGpsStats) {
+        FGps = raw;
+        FGpsOffset = offset;
+        return;
+    }
+    if (kind == siGpsPosition && FGps) {
+        const auto& held = *reinterpret_cast<const TSensorData::TTelemetryData*>(FGps);
+        FGps = nullptr;
+        TSensorData::NoteRecord(session, held);
+    } else {
+        ParseSmartBattInfo(rec, session);
+        TSensorData::NoteRecord(session, rec);
+    }
+}
+
+void tlmformat::ReadRecordRun(TTelemetrySession& session, const uint8_t* first, uint64_t offset, uint32_t count,
+                              TRecordReader::TGpsPairBy pairBy)
+{
+    TRecordReader records(pairBy);
+    for (uint32_t i = 0; i < count; ++i)
+        records.Read(session, first + std::size_t{i} * 20, offset + uint64_t{i} * 20);
+}
 
 void tlmformat::TRecordReader::Read(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
 {

@@ -5,6 +5,7 @@
 #include "core/parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,24 +62,29 @@ inline std::size_t RecordBytes(const TFileReader& f)
     return sizeof(TSensorData) + (f.Bytes() ? 0 : 24);
 }
 
-// The model name of the headers met, converted once for a run of sessions with the same header.
+// The headers met with their model names, made once for the sessions of one header. A log of many short
+// flights takes turns through a few models: the last headers are kept in a few slots chosen by the
+// header's bytes.
 class TModelNames {
 public:
-    const std::string& Of(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
+    TTelemetrySession::THeaderRef Of(const TTelemetrySession::VLMR_TLM_SESSION_HEADER& hdr)
     {
-        if (!FValid || FHdr.Bytes != hdr.Bytes) {
-            FValid = true;
-            FHdr = hdr;
-            FName = GetModelName(hdr);
-        }
-        return FName;
+        uint32_t h = 2166136261u;
+        for (uint8_t b : hdr.Bytes)
+            h = (h ^ b) * 16777619u;
+        TTelemetrySession::THeaderRef& slot = FSlots[h % FSlots.size()];
+        if (!slot || slot->Hdr.Bytes != hdr.Bytes)
+            slot = TTelemetrySession::THeaderRef(hdr, GetModelName(hdr));
+        return slot;
     }
 
 private:
-    bool FValid = false;
-    TTelemetrySession::VLMR_TLM_SESSION_HEADER FHdr;
-    std::string FName;
+    std::array<TTelemetrySession::THeaderRef, 61> FSlots;
 };
+
+// A session of at most this many records read from mapped log bytes leaves them to be made when they
+// are first asked for (TTelemetrySession::SetPendingRecords).
+inline constexpr uint32_t PendingRecordsAtMost = 16;
 
 // The records of a session as both parsers take them: a GPS statistics record is held until the position
 // record that completes it (a second one replaces it), the smart-battery messages go to the session, and
@@ -92,14 +98,23 @@ public:
 
     // rec: the 20 bytes at offset in the session's log bytes, where the record keeps pointing.
     void Read(TTelemetrySession& session, const uint8_t* rec, uint64_t offset);
+    // The same without making the record: the GPS pairing goes on and the session gets what the record
+    // would give it (TSensorData::NoteRecord), so that the records can be made later by Read.
+    void Note(TTelemetrySession& session, const uint8_t* rec, uint64_t offset);
     // Forgets a held GPS record.
     void DropHeld() { FGps = nullptr; }
+    bool Holds() const { return FGps != nullptr; }
 
 private:
     TGpsPairBy FPairBy;
     const uint8_t* FGps = nullptr;  // the held GPS record, in the same log bytes
     uint64_t FGpsOffset = 0;
 };
+
+// Reads `count` records from `first` (at file offset `offset`, in the session's log bytes) into the
+// session, as TRecordReader::Read does, starting with no GPS record held.
+void ReadRecordRun(TTelemetrySession& session, const uint8_t* first, uint64_t offset, uint32_t count,
+                   TRecordReader::TGpsPairBy pairBy);
 
 // What becomes of a finished session that PurgeEmptySessions would remove: the load drops it at once,
 // so that a file of millions of such sessions never holds more than one of them.

@@ -168,6 +168,7 @@ private:
         s.SetPolesAndRatio(FSetup.RpmPoles, FSetup.RpmRatio);
         s.SetGpsSettings(FSetup.GpsAltKind, FSetup.GpsDistance, FSetup.GpsAlarm);
         FRecords.DropHeld();
+        FPending = static_cast<bool>(FFile.Bytes());
     }
 
     // A new session inside the records: same header, no setup values; a held GPS record stays held.
@@ -183,14 +184,34 @@ private:
         // purge would remove.
         if (FSession)
             FinishSession(FSessions, FFinishedEmpty);
-        FSessions.push_back(std::make_unique<TTelemetrySession>(FHdr, FHdr.BindType(), FHdr.ModelNumber(),
-                                                                FNames.Of(FHdr), FHdr.ModelType(),
-                                                                FHdr.UpdateRate()));
+        FSessions.push_back(std::make_unique<TTelemetrySession>(FNames.Of(FHdr), FHdr.BindType(), FHdr.ModelNumber(),
+                                                                FHdr.ModelType(), FHdr.UpdateRate()));
         FSession = FSessions.back().get();
         FSession->SetLogBytes(FFile.Bytes());
         FMin = 0;
         FMax = 0;
+        // The first records of a session read from mapped bytes are left to be made when they are asked
+        // for, unless a held GPS record from the session before is to pair with one of them.
+        FPending = FFile.Bytes() && !FRecords.Holds();
         return *FSession;
+    }
+
+    // A record of the current session: noted while the session is short, made once it is not.
+    void ReadRecord(const uint8_t* rec, uint64_t pos)
+    {
+        if (FPending) {
+            const uint32_t count = FSession->PendingRecords();
+            if (count < PendingRecordsAtMost) {
+                if (count == 0)
+                    FPendingFirst = pos;
+                FRecords.Note(*FSession, rec, pos);
+                FSession->SetPendingRecords(FPendingFirst, count + 1, true);
+                return;
+            }
+            FSession->MakeRecords();
+            FPending = false;
+        }
+        FRecords.Read(*FSession, rec, pos);
     }
 
     TStep ReadRecords()
@@ -219,7 +240,7 @@ private:
             uint64_t pos = FFile.Position();
             const uint8_t* rec = Need(20);
             FFile.Advance(20);
-            FRecords.Read(*FSession, rec, pos);
+            ReadRecord(rec, pos);
         }
         return TStep::End;
     }
@@ -242,6 +263,8 @@ private:
 
     // Per session.
     TTelemetrySession* FSession = nullptr;
+    bool FPending = false;      // the session's records are noted, to be made when asked for
+    uint64_t FPendingFirst = 0;  // the offset of its first record
     uint32_t FMin = 0;
     uint32_t FMax = 0;
     // The GPS pairing looks at byte 4 itself, not at the identifier the record class is chosen by; a

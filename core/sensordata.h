@@ -65,6 +65,9 @@ public:
     // Creates the record object of the identifier's class in the session's arena (not yet added to
     // the session's list), or nullptr for an identifier without a class.
     static TSensorData* CreateSensor(TTelemetrySession& session, uint64_t offset, const TTelemetryData& data);
+    // What making the record of these bytes with CreateSensor gives its session besides the record (a
+    // clock record's time), for a parser that leaves the record to be made later.
+    static void NoteRecord(TTelemetrySession& session, const TTelemetryData& data);
 
     // Payload copy: bytes 0..13 are raw bytes 6..19, bytes 14..19 are zero.
     TTelemetryData Data() const;

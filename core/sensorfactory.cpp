@@ -7,7 +7,8 @@ template <class T>
 TSensorData* Make(TTelemetrySession& session, uint64_t offset, const TSensorData::TTelemetryData& data)
 {
     T* record = session.NewRecord<T>(session, offset, data);
-    // Decoding hooks (the clock) run once the object is complete.
+    // Decoding hooks (the clock) run once the object is complete; NoteRecord gives the same without
+    // the object.
     record->Update();
     return record;
 }
@@ -51,5 +52,14 @@ TSensorData* TSensorData::CreateSensor(TTelemetrySession& session, uint64_t offs
     case siRPM: case siRPMAlias: return Make<TRPMSensor>(session, offset, data);
     case siRX: case siRXAlias: return Make<TRXSensor>(session, offset, data);
     default: return nullptr;  // siGpsPosition included: the parsers pair it with its $17 record
+    }
+}
+
+void TSensorData::NoteRecord(TTelemetrySession& session, const TTelemetryData& data)
+{
+    if (GetId(data) == siRtc) {
+        const uint32_t timestamp =
+            uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24;
+        session.SetRtc(TRtcSensor::TimeOf(data.data()), timestamp);
     }
 }

@@ -1,14 +1,31 @@
 #include "core/session.h"
 
+#include "core/parser_internal.h"
 #include "core/sensorids.h"
 
 #include <cmath>
 #include <cstring>
 
+TTelemetrySession::THeaderRef::THeaderRef(const VLMR_TLM_SESSION_HEADER& hdr, std::string modelName)
+    : FInfo(new THeaderInfo{hdr, std::move(modelName), 1})
+{
+}
+
+TTelemetrySession::THeaderRef::~THeaderRef()
+{
+    if (FInfo && --FInfo->Refs == 0)
+        delete FInfo;
+}
+
 TTelemetrySession::TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
                                      std::string modelName, uint8_t modelType, uint16_t updateRate)
-    : FModelName(std::move(modelName)),
-      FHdr(hdr),
+    : TTelemetrySession(THeaderRef(hdr, std::move(modelName)), bindType, modelID, modelType, updateRate)
+{
+}
+
+TTelemetrySession::TTelemetrySession(THeaderRef header, uint8_t bindType, uint8_t modelID, uint8_t modelType,
+                                     uint16_t updateRate)
+    : FHeader(std::move(header)),
       FUpdateRate(updateRate ? updateRate : 10000),
       FBindType(bindType),
       FModelID(modelID),
@@ -96,7 +113,7 @@ constexpr uint32_t UserRecordWord = 0xFFFFFFFF;
 const uint8_t* TTelemetrySession::CopyRaw(uint64_t offset, const TSensorData::TTelemetryData& data)
 {
     const bool small = offset < OffsetFollows || offset == UserRecordOffset;
-    auto* p = static_cast<uint8_t*>(FArena.Allocate(small ? 24 : 32, 4));
+    auto* p = static_cast<uint8_t*>(Records().Arena.Allocate(small ? 24 : 32, 4));
     std::memcpy(p, data.data(), 20);
     const uint32_t word = offset == UserRecordOffset ? UserRecordWord
                           : small                   ? static_cast<uint32_t>(offset)
@@ -124,8 +141,34 @@ uint64_t TTelemetrySession::OffsetOf(const uint8_t* raw) const
 
 void TTelemetrySession::UpdateSensors()
 {
-    for (TSensorData* r : FData)
+    // Records not made yet decode with the settings of the time they are made.
+    if (!FRecords)
+        return;
+    for (TSensorData* r : FRecords->List)
         r->Update();
+}
+
+void TTelemetrySession::MakePendingRecords() const
+{
+    auto& self = const_cast<TTelemetrySession&>(*this);
+    self.FRecords = std::make_unique<TRecords>();
+    const uint32_t count = std::exchange(self.FPendingCount, 0);
+    if (count == 0)
+        return;
+    try {
+        self.FRecords->List.reserve(count);
+        self.FRecords->Arena.Reserve(std::size_t{count} * sizeof(TSensorData));
+        const uint8_t* first = FBytes->Base() + (FPendingOffset - FBytes->FileOffset());
+        tlmformat::ReadRecordRun(self, first, FPendingOffset, count,
+                                 FPendingByByte4 ? tlmformat::TRecordReader::TGpsPairBy::Byte4
+                                                 : tlmformat::TRecordReader::TGpsPairBy::Identifier);
+        self.TrimRecordList();
+    } catch (...) {
+        // Left to be made again; what reading them gave the session besides the records stays as it was.
+        self.FRecords.reset();
+        self.FPendingCount = count;
+        throw;
+    }
 }
 
 TSmartBatteryInfo& TTelemetrySession::SmartBattEntry(uint8_t index)

@@ -74,6 +74,7 @@ constexpr int SmartBattTableOf(uint8_t battery)
 
 class TTelemetrySession {
 public:
+    class THeaderRef;
     // The 32-byte session header as stored in the file.
     struct VLMR_TLM_SESSION_HEADER {
         std::array<uint8_t, 32> Bytes{};
@@ -90,18 +91,52 @@ public:
         }
     };
 
+    // The header as stored and the model name made from it, shared by the sessions of one header (a log
+    // of many short flights repeats a few headers).
+    struct THeaderInfo {
+        VLMR_TLM_SESSION_HEADER Hdr;
+        std::string ModelName;
+        mutable uint32_t Refs = 0;
+    };
+    // A counted reference to a THeaderInfo, one pointer wide.
+    class THeaderRef {
+    public:
+        THeaderRef() = default;
+        // A new header info of its own.
+        THeaderRef(const VLMR_TLM_SESSION_HEADER& hdr, std::string modelName);
+        THeaderRef(const THeaderRef& other) : FInfo(other.FInfo)
+        {
+            if (FInfo)
+                ++FInfo->Refs;
+        }
+        THeaderRef& operator=(THeaderRef other) noexcept
+        {
+            std::swap(FInfo, other.FInfo);
+            return *this;
+        }
+        ~THeaderRef();
+        const THeaderInfo* operator->() const { return FInfo; }
+        explicit operator bool() const { return FInfo != nullptr; }
+
+    private:
+        THeaderInfo* FInfo = nullptr;
+    };
+
     TTelemetrySession(const VLMR_TLM_SESSION_HEADER& hdr, uint8_t bindType, uint8_t modelID,
                       std::string modelName, uint8_t modelType, uint16_t updateRate);
+    // The same with a header and model name shared with other sessions.
+    TTelemetrySession(THeaderRef header, uint8_t bindType, uint8_t modelID, uint8_t modelType,
+                      uint16_t updateRate);
     ~TTelemetrySession() = default;
     TTelemetrySession(const TTelemetrySession&) = delete;
     TTelemetrySession& operator=(const TTelemetrySession&) = delete;
 
-    const VLMR_TLM_SESSION_HEADER& Hdr() const { return FHdr; }
+    const VLMR_TLM_SESSION_HEADER& Hdr() const { return FHeader->Hdr; }
     uint8_t BindType() const { return FBindType; }
     std::string BindTypeName() const;
     const TGPSSettings& GpsSettings() const { return FGpsSettings; }
     uint8_t ModelID() const { return FModelID; }
-    const std::string& ModelName() const { return FModelName; }
+    const std::string& ModelName() const { return FHeader->ModelName; }
     uint8_t ModelType() const { return FModelType; }
     std::string ModelTypeName() const;
     uint8_t Poles() const { return FPoles; }
@@ -122,48 +157,76 @@ public:
     double DateTime() const;
     const TSmartBatteryInfos& SmartBatts() const;
 
-    // The records in file order; the session owns them.
-    const std::vector<TSensorData*>& Data() const { return FData; }
-    std::size_t Count() const { return FData.size(); }
-    void Add(TSensorData* record) { FData.push_back(record); }
-    void Insert(std::size_t index, TSensorData* record) { FData.insert(FData.begin() + index, record); }
+    // The records in file order; the session owns them. A session whose records were left to be made
+    // (SetPendingRecords) makes them on the first call of any of these: it throws std::bad_alloc when
+    // memory runs out, and the records are then left to be made again.
+    const std::vector<TSensorData*>& Data() const { return Records().List; }
+    std::size_t Count() const { return Records().List.size(); }
+    void Add(TSensorData* record) { Records().List.push_back(record); }
+    void Insert(std::size_t index, TSensorData* record)
+    {
+        auto& list = Records().List;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), record);
+    }
     // Removes a record from the list; its memory goes with the session.
-    void Delete(std::size_t index) { FData.erase(FData.begin() + index); }
+    void Delete(std::size_t index)
+    {
+        auto& list = Records().List;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    }
     // Removes, in one pass, every record `pick` answers true for, keeping the others in their order; their
     // memory goes with the session. Answers how many went.
     template <class Pick>
     std::size_t DeleteIf(Pick pick)
     {
-        const auto kept = std::remove_if(FData.begin(), FData.end(), pick);
-        const auto count = static_cast<std::size_t>(FData.end() - kept);
-        FData.erase(kept, FData.end());
+        auto& list = Records().List;
+        const auto kept = std::remove_if(list.begin(), list.end(), pick);
+        const auto count = static_cast<std::size_t>(list.end() - kept);
+        list.erase(kept, list.end());
         return count;
     }
-    void Reserve(std::size_t n) { FData.reserve(n); }
+    void Reserve(std::size_t n) { Records().List.reserve(n); }
     // Gives back the spare room of a short record list; the parsers call it when a session is complete.
     // A short list's spare room is heap memory in use; a long list's is mostly address space never
     // touched, and copying the list would briefly take its size once more.
     void TrimRecordList()
     {
-        if (FData.capacity() <= 4096)
-            FData.shrink_to_fit();
+        if (FRecords && FRecords->List.capacity() <= 4096)
+            FRecords->List.shrink_to_fit();
     }
+
+    // Records left to be made when they are first asked for: the `count` 20-byte records from `offset` in
+    // the log bytes (SetLogBytes), read as the parser that found them reads records (GPS pairs told by
+    // the identifier, or by byte 4 alone). A flight of a few records so costs its session object alone
+    // until its tables are built. The parser has already given the session what reading them gives
+    // besides the records (smart-battery information, the clock: TSensorData::NoteRecord). Only for a
+    // session whose records are not made yet.
+    void SetPendingRecords(uint64_t offset, uint32_t count, bool pairByByte4)
+    {
+        FPendingOffset = offset;
+        FPendingCount = count;
+        FPendingByByte4 = pairByByte4;
+    }
+    uint32_t PendingRecords() const { return FPendingCount; }
+    bool RecordsMade() const { return FRecords != nullptr; }
+    // Makes the records left to be made (see SetPendingRecords); nothing when they are made.
+    void MakeRecords() const { Records(); }
 
     // Allocates a record object in this session's arena. Used by the record factory.
     template <class T, class... Args>
     T* NewRecord(Args&&... args)
     {
         static_assert(std::is_trivially_destructible_v<T>, "records must not own resources");
-        void* p = FArena.Allocate(sizeof(T), alignof(T));
+        void* p = Records().Arena.Allocate(sizeof(T), alignof(T));
         return ::new (p) T(std::forward<Args>(args)...);
     }
     // Frees a record that never entered the list (rejected by Validate), made last.
-    void FreeRecord(TSensorData* record) { FArena.ReleaseFrom(record); }
-    std::size_t ArenaBytes() const { return FArena.BytesReserved(); }
+    void FreeRecord(TSensorData* record) { Records().Arena.ReleaseFrom(record); }
+    std::size_t ArenaBytes() const { return FRecords ? FRecords->Arena.BytesReserved() : 0; }
     // Bytes in the arena, kept as long as the session.
-    void* AllocateBytes(std::size_t size, std::size_t align) { return FArena.Allocate(size, align); }
+    void* AllocateBytes(std::size_t size, std::size_t align) { return Records().Arena.Allocate(size, align); }
     // Room in the arena for `bytes` bytes of records made next, in one chunk.
-    void ReserveArena(std::size_t bytes) { FArena.Reserve(bytes); }
+    void ReserveArena(std::size_t bytes) { Records().Arena.Reserve(bytes); }
 
     // The log bytes the parser read this session's records from; records made from them point into them
     // and keep no copy.
@@ -225,14 +288,28 @@ private:
     TExtras& Extras();
     TSmartBatteryInfo& SmartBattEntry(uint8_t index);
 
+    // The record objects and their list, made with the first record (or when pending records are made).
+    struct TRecords {
+        TRecordArena Arena;
+        std::vector<TSensorData*> List;
+    };
+    TRecords& Records() const
+    {
+        if (!FRecords) [[unlikely]]
+            MakePendingRecords();
+        return *FRecords;
+    }
+    [[gnu::cold, gnu::noinline]] void MakePendingRecords() const;
+
     const uint8_t* CopyRaw(uint64_t offset, const TSensorData::TTelemetryData& data);
 
-    TRecordArena FArena;
+    // Mutable: the records are made on first use, also through const access.
+    mutable std::unique_ptr<TRecords> FRecords;
     TLogBytesRef FBytes;
-    std::vector<TSensorData*> FData;
-    std::string FModelName;
+    THeaderRef FHeader;
     std::unique_ptr<TExtras> FExtras;
-    VLMR_TLM_SESSION_HEADER FHdr;
+    uint64_t FPendingOffset = 0;
+    mutable uint32_t FPendingCount = 0;
     TSessionTime FTime;
     TGPSSettings FGpsSettings;
     uint16_t FUpdateRate;
@@ -243,6 +320,7 @@ private:
     uint8_t FModelType;
     uint8_t FPoles = 0;
     uint8_t FPolesESC = 0;
+    bool FPendingByByte4 = false;
 };
 
 using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;

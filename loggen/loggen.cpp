@@ -329,6 +329,29 @@ std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models)
     return out;
 }
 
+std::vector<uint8_t> MakeZeroSplitSessionsLog(uint32_t sessions)
+{
+    std::vector<uint8_t> out;
+    out.reserve(72 + std::size_t{sessions} * 44);
+    std::array<uint8_t, 36> header{0xFF, 0xFF, 0xFF, 0xFF};
+    header[4 + 0] = 1;
+    header[4 + 2] = 0xB2;  // Mode B 22ms
+    header[4 + 4] = 10000 & 0xFF;
+    header[4 + 5] = 10000 >> 8;
+    std::memcpy(header.data() + 4 + 6, "Old Timer", 9);
+    out.insert(out.end(), header.begin(), header.end());
+    std::array<uint8_t, 36> endSetup{0xFF, 0xFF, 0xFF, 0xFF, 0x17, 0x17};
+    out.insert(out.end(), endSetup.begin(), endSetup.end());
+    for (uint32_t i = 0; i < sessions; ++i) {
+        for (uint32_t ts : {100u, 200u}) {
+            const Rec r = Rec(ts, 0x01).be16(0, 1110 + static_cast<long>(i % 100));
+            out.insert(out.end(), r.b.begin(), r.b.end());
+        }
+        out.insert(out.end(), 4, uint8_t{0});
+    }
+    return out;
+}
+
 std::vector<uint8_t> MakeTinySessionsLog(uint64_t bytes)
 {
     constexpr std::size_t SessionBytes = 36 + 20;

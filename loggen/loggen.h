@@ -24,6 +24,11 @@ std::vector<uint8_t> GenerateLog(const TLogGenOptions& options);
 // sessions take turns through `models` models: up to five of the generator's own, more get numbered names.
 std::vector<uint8_t> MakeShortSessionsLog(uint32_t sessions, uint32_t models = 5);
 
+// A log of many short sessions as old firmware writes them, for the legacy parser: one header and the end
+// of the setup list, then sessions of two voltage records one second apart each followed by a zero word,
+// which starts the next session (44 bytes a session).
+std::vector<uint8_t> MakeZeroSplitSessionsLog(uint32_t sessions);
+
 // A hostile log of tiny sessions: each one a header and a single voltage record (56 bytes), so that every
 // session holds a record and yet has no duration. The log is cut to whole sessions of at most `bytes`.
 std::vector<uint8_t> MakeTinySessionsLog(uint64_t bytes);

@@ -122,8 +122,9 @@ TEST(ParseMemory, RunningOutOfMemoryKeepsNothingOfTheFile)
             SCOPED_TRACE(std::string(ParserName(useNew)) + (fromFile ? ", file" : ", memory"));
             TParseOptions options;
             options.UseNewParser = useNew;
-            // Memory for the file's read buffer and a few hundred sessions: it runs out half way.
-            const std::size_t budget = (fromFile ? w.size() + 1024 : 0) + 100 * 1024;
+            // Memory for a few hundred sessions (a file's bytes are mapped, not on the heap): it runs out
+            // half way.
+            const std::size_t budget = 100 * 1024;
             for (std::size_t limit : {budget, std::size_t{0}}) {
                 TSessionList sessions;
                 allocmeter::Start(limit);
@@ -228,4 +229,132 @@ TEST(ParseMemory, DroppingFinishedEmptySessionsEarlyChangesNoResult)
     }
     EXPECT_GE(purged[true], 4u) << "the logs have sessions for the purge";
     EXPECT_GE(purged[false], 4u) << "the logs have sessions for the purge";
+}
+
+namespace {
+
+// Short flights of every kind the parsers treat apart: GPS pairs (also one cut by the flight's end, and a
+// statistics record replaced before its position record), clock records (the first one wins), smart-battery
+// identity and limits messages, records without a class; flights of 1 to 20 records, across the number
+// up to which a flight's records are made only when asked for.
+TlmWriter MixedShortFlights(bool zeroSplits)
+{
+    TlmWriter w;
+    auto flight = [&w](int n, uint32_t base) {
+        for (int r = 0; r < n; ++r) {
+            const uint32_t t = base + static_cast<uint32_t>(r) * 10;
+            switch ((r + static_cast<int>(base)) % 7) {
+            case 0: w.record(t, 0x17, Payload().u8(0, 9).be16(2, 1234)); break;
+            case 1: w.record(t, 0x16, Payload().be32(0, 0x12345678).be32(4, 0x01020304)); break;
+            case 2: w.record(t, 0x7C, Payload().le32(6, 1700000000u + t).le32(10, 0)); break;
+            case 3: w.record(t, 0x42, Payload().u8(0, 0x80 | (r & 1)).u8(1, 2).u8(2, 6).le16(4, 77)); break;
+            case 4: w.record(t, 0x42, Payload().u8(0, 0x90).le16(2, 5000).le16(4, 300)); break;
+            case 5: w.record(t, 0x55); break;  // no class
+            default: Volt(w, t); break;
+            }
+        }
+    };
+    if (zeroSplits) {
+        // One header; zero words split the flights (the legacy parser's layout). A GPS statistics record
+        // that ends a flight pairs with the position record that begins the next one.
+        w.header().endSetup();
+        for (int s = 0; s < 40; ++s) {
+            flight(1 + s % 20, 100 + static_cast<uint32_t>(s) * 3);
+            w.raw({0, 0, 0, 0});
+        }
+    } else {
+        for (int s = 0; s < 40; ++s) {
+            w.header().endSetup();
+            flight(1 + s % 20, 100 + static_cast<uint32_t>(s) * 3);
+        }
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
+{
+    // Loaded from a file, a short flight's records are made when first asked for; loaded from memory
+    // they are made at once. Both give the same sessions, clocks and battery information included.
+    for (bool zeroSplits : {false, true}) {
+        TlmWriter w = MixedShortFlights(zeroSplits);
+        TempFile f("mixed.tlm");
+        w.save(f.path());
+        for (bool useNew : {true, false}) {
+            if (zeroSplits && useNew)
+                continue;  // the current parser reads the zero words as records
+            SCOPED_TRACE(std::string(ParserName(useNew)) + (zeroSplits ? ", zero words" : ", headers"));
+            TParseOptions options;
+            options.UseNewParser = useNew;
+            TSessionList fromFile, fromMemory;
+            ASSERT_TRUE(ParseLogFile(f.path(), &fromFile, options, nullptr).Ok);
+            ASSERT_TRUE(ParseLogBytes(w.bytes().data(), w.size(), f.path(), &fromMemory, options, nullptr).Ok);
+            ASSERT_GT(fromFile.size(), 20u);
+            std::size_t pending = 0, made = 0;
+            for (const auto& s : fromFile) {
+                (s->RecordsMade() ? made : pending) += 1;
+                if (!s->RecordsMade()) {
+                    EXPECT_LE(s->PendingRecords(), tlmformat::PendingRecordsAtMost);
+                }
+            }
+            EXPECT_GT(pending, 10u) << "short flights leave their records to be made";
+            EXPECT_GT(made, 0u) << "longer flights make them as they are read";
+            for (const auto& s : fromMemory)
+                EXPECT_TRUE(s->RecordsMade()) << "bytes the caller holds are copied at once";
+            // Compared first on what the list shows, then record by record (which makes them).
+            sessiontest::ExpectSameSessions(fromFile, fromMemory);
+            for (const auto& s : fromFile)
+                EXPECT_TRUE(s->RecordsMade());
+        }
+    }
+}
+
+TEST(ParseMemory, ManyShortFlightsStayWithinBounds)
+{
+    // A log of two-record flights read from a file: each costs its session object and its place in the
+    // list, not a record list, an arena or a model name of its own (the few headers of a log are shared);
+    // the records of a flight are made when its tables are built. 20,000 flights of 40 bytes of records
+    // each: at most 100 bytes each on the heap, whatever the parser and however the flights are split.
+    const int count = 20000;
+    for (bool zeroSplits : {false, true}) {
+        TlmWriter w;
+        if (zeroSplits)
+            w.header().endSetup();
+        for (int s = 0; s < count; ++s) {
+            if (!zeroSplits) {
+                Header h;
+                h.modelNumber = static_cast<uint8_t>(s % 5 + 1);
+                h.name = "Model " + std::to_string(s % 5 + 1);
+                w.header(h).endSetup();
+            }
+            Volt(Volt(w, 100), 200);
+            if (zeroSplits)
+                w.raw({0, 0, 0, 0});
+        }
+        TempFile f("short.tlm");
+        w.save(f.path());
+        for (bool useNew : {true, false}) {
+            if (zeroSplits && useNew)
+                continue;
+            SCOPED_TRACE(std::string(ParserName(useNew)) + (zeroSplits ? ", zero words" : ", headers"));
+            TParseOptions options;
+            options.UseNewParser = useNew;
+            TSessionList sessions;
+            allocmeter::Start();
+            TParseResult r = ParseLogFile(f.path(), &sessions, options, nullptr);
+            const allocmeter::TCounts counts = allocmeter::Stop();
+            ASSERT_TRUE(r.Ok);
+            ASSERT_EQ(sessions.size(), static_cast<std::size_t>(count));
+            EXPECT_LE(counts.Live / count, 100);
+            EXPECT_LE(counts.Peak / count, 116) << "nothing but the sessions list's growth besides what is kept";
+            // Building one flight's tables makes its records, and those of that flight alone.
+            allocmeter::Start();
+            EXPECT_EQ(sessions[7]->Count(), 2u);
+            const allocmeter::TCounts made = allocmeter::Stop();
+            EXPECT_GT(made.Live, 0);
+            EXPECT_LT(made.Live, 512);
+            EXPECT_FALSE(sessions[8]->RecordsMade());
+        }
+    }
 }

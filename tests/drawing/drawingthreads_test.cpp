@@ -1,0 +1,139 @@
+// Painting when no thread can be started: Qt's raster painting and image conversions hand large work to the
+// global thread pool and wait for it. This program replaces pthread_create, so that a test can make every
+// thread start fail (as under a limit on threads or an address space that is full); it runs in a process
+// of its own.
+#include "app/drawingthreads.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> FailThreads{false};
+
+}  // namespace
+
+// Every thread start of the process comes here, Qt's included.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*run)(void*), void* arg)
+{
+    using TCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (FailThreads.load())
+        return EAGAIN;
+    return real(thread, attr, run, arg);
+}
+
+namespace {
+
+// Fails threads from here to the end of the scope.
+struct TNoThreads {
+    TNoThreads() { FailThreads = true; }
+    ~TNoThreads() { FailThreads = false; }
+};
+
+// Drawing that Qt splits across the pool: a gradient fill of many rows, a conversion and a smooth
+// scaling of a large image. Answers a pixel of each, so that the work is seen to be done.
+std::array<QRgb, 3> DrawLargeImages()
+{
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        QLinearGradient gradient(0, 0, 0, 900);
+        gradient.setColorAt(0, Qt::red);
+        gradient.setColorAt(1, Qt::blue);
+        p.fillRect(image.rect(), gradient);
+    }
+    const QImage converted = image.convertToFormat(QImage::Format_RGBA64);
+    const QImage scaled = image.scaled(700, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {image.pixel(600, 10), converted.pixel(600, 890), scaled.pixel(350, 250)};
+}
+
+int Argc = 1;
+char Arg0[] = "drawingthreads_tests";
+char* Argv[] = {Arg0, nullptr};
+
+}  // namespace
+
+TEST(DrawingThreads, WithoutPreparedThreadsQtsPaintingWaitsForEver)
+{
+    // The fault itself, in a child process with Qt's pool as it comes: the drawing never ends. (Were it
+    // to end, Qt would not use the pool here and the test below would prove nothing.)
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        QGuiApplication app(Argc, Argv);
+        FailThreads = true;
+        const char drawing = 'd';
+        (void)!write(fds[1], &drawing, 1);  // the drawing begins
+        DrawLargeImages();
+        _exit(0);
+    }
+    close(fds[1]);
+    char began = 0;
+    EXPECT_EQ(read(fds[0], &began, 1), 1) << "the child reached the drawing";
+    close(fds[0]);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 30 && done == 0; ++i) {
+        usleep(100 * 1000);
+        done = waitpid(child, &status, WNOHANG);
+    }
+    EXPECT_EQ(done, 0) << "the drawing should still be waiting for its threads";
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+}
+
+TEST(DrawingThreads, APoolThatCannotStartAThreadIsLeftAlone)
+{
+    // With no thread to be had, nothing is asked of the pool and the program is told so.
+    QThreadPool pool;
+    {
+        TNoThreads none;
+        EXPECT_EQ(PrepareDrawingThreads(pool, 4), 0);
+    }
+    EXPECT_EQ(pool.activeThreadCount(), 0);
+    // A pool whose threads could be started runs its work with them.
+    EXPECT_GE(PrepareDrawingThreads(pool, 2), 1);
+    QSemaphore ran;
+    pool.start([&ran] { ran.release(); });
+    EXPECT_TRUE(ran.tryAcquire(1, 10000));
+}
+
+TEST(DrawingThreads, PreparedThreadsDrawWhenNoThreadCanBeStarted)
+{
+    // The program's start prepares the pool; later no thread can be started, as when a load has taken
+    // the address space. The drawing ends, and draws what it draws without the failure.
+    QGuiApplication app(Argc, Argv);
+    ASSERT_GE(PrepareDrawingThreads(), 1);
+    const std::array<QRgb, 3> expected = DrawLargeImages();
+    alarm(60);  // a drawing that waits for ever ends the test program instead
+    std::array<QRgb, 3> drawn{};
+    {
+        TNoThreads none;
+        drawn = DrawLargeImages();
+        drawn = DrawLargeImages();  // again, with the pool's threads busy and idle in turn
+    }
+    alarm(0);
+    EXPECT_EQ(drawn, expected);
+}
