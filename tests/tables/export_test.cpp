@@ -371,7 +371,7 @@ TEST(MixedCsv, CellTextsAsTheTableCsvWritesThem)
               "0:00:02.00,,4294967295\r\n"
               "0:00:03.00,,4294967295\r\n"
               "0:00:04.00,16777217,\"say \"\"hi\"\", then\"\r\n"
-              "0:00:04.00,7,\"-x\"\r\n");
+              "0:00:04.00,7,\"'-x\"\r\n");  // a text a spreadsheet would take for a formula
 
     // The header is not cut, however long the caption; a caption holding the separator is quoted.
     src.Fields(1).Caption = std::string(300, 'c');
