@@ -252,7 +252,11 @@ TEST_F(ReadBack, SpreadsheetReadsTextsAsTextAndNumbersAsNumbers)
     }
     const std::string sheet = Path("cells.xml");
     int status = 0;
-    const std::string output = RunCommand(std::string(QUORLIN_SSCONVERT) + " -T Gnumeric_XmlIO:sax:0 " +
+    // The importer keeps its preferences in memory and its files in the test's folder, not the user's.
+    const std::string environment = "GSETTINGS_BACKEND=memory HOME=" + Quoted(FFolder.Path()) +
+                                    " XDG_CONFIG_HOME=" + Quoted(Path("config")) + " XDG_CACHE_HOME=" +
+                                    Quoted(Path("cache")) + " ";
+    const std::string output = RunCommand(environment + std::string(QUORLIN_SSCONVERT) + " -T Gnumeric_XmlIO:sax:0 " +
                                               Quoted(file) + " " + Quoted(sheet) + " 2>&1",
                                           status);
     ASSERT_EQ(status, 0) << output;
