@@ -40,8 +40,9 @@ public:
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
     // Starts the write, first removing the temporary files that killed writes left in the folder
-    // (RemoveStaleTempFiles). Fails when the folder cannot take a new file, when the target exists and is not
-    // a regular file (or, without WriteThroughSymlink, a link), or when a chain of links does not end.
+    // (RemoveStaleTempFiles). Fails when the folder cannot take a new file, when the target exists and
+    // is not a regular file (or, without WriteThroughSymlink, a link), or when a chain of links does not
+    // end.
     [[nodiscard]] bool Open(const std::string& target, const TReplaceOptions& options, std::string& error);
     [[nodiscard]] bool Write(const void* data, std::size_t size, std::string& error);
     // Flushes the content to disk and puts it in place of the target in one step.

@@ -546,7 +546,9 @@ protected:
     {
         QStringList records;
         for (const TSensorData* r : session.Data())
-            records << QStringLiteral("%1@%2").arg(static_cast<int>(r->SensorID()), 2, 16, QLatin1Char('0')).arg(r->Timestamp());
+            records << QStringLiteral("%1@%2")
+                           .arg(static_cast<int>(r->SensorID()), 2, 16, QLatin1Char('0'))
+                           .arg(r->Timestamp());
         return records;
     }
 };
