@@ -1,6 +1,10 @@
 #include "app/listrecords.h"
 
+#include "tables/csvcell.h"
+
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,17 +21,12 @@ uint32_t TimestampOf(const TTable& table, uint32_t row)
 
 QString CopyCellText(const QString& text)
 {
-    bool quote = false;
-    for (QChar c : text)
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
-            quote = true;
-            break;
-        }
-    if (!quote)
+    const std::u16string_view units(QStringView(text).utf16(), static_cast<size_t>(text.size()));
+    if (CsvCellForm(units, u',') == TCsvCellForm::Plain)
         return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
+    std::u16string cell;
+    AppendCsvCell(cell, units, u',');
+    return QString::fromUtf16(cell.data(), static_cast<qsizetype>(cell.size()));
 }
 
 QString CopiedRecordsText(std::span<const int> rows, int columns, const TCellTextFn& cellText)

@@ -13,8 +13,10 @@
 #include <span>
 #include <vector>
 
-// A cell text as it goes into a copied line: unchanged, or in double quotes (inner quotes doubled) when
-// it holds a ",", a double quote or a line break, so that the line still splits into its cells.
+// A cell text as it goes into a copied line, by the rule of the CSV exports (tables/csvcell.h) with ","
+// between the cells: unchanged, in double quotes (inner quotes doubled) when it holds a ",", a double
+// quote or a line break, so that the line still splits into its cells, or, for a text that a spreadsheet
+// would take for a formula, in double quotes after a leading apostrophe.
 QString CopyCellText(const QString& text);
 
 // The lines of the rows, in the order given: every cell text (the time text first) followed by ",";

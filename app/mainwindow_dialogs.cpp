@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/offsets.h"
+#include "app/sessionbuild.h"
 #include "app/userguide.h"
 
 #include <QCoreApplication>
@@ -33,11 +34,9 @@ void TfmMain::btOffsetsClick()
 void TfmMain::RefreshChangedRecords()
 {
     // Marks are records a ".tlm" export writes, and the session keeps a set or removed mark until the file
-    // is closed: it counts as changed, so that leaving it asks before the change is lost. The flag is set
-    // after the rebuild, whose leaving of the session would otherwise ask at once; when the session was
-    // changed already, that question covers the marks too.
-    const bool wasChanged = SessionChanged();
-    RefreshSession();
-    if (!wasChanged)
-        SetSessionChanged(true);
+    // is closed: it counts as changed, so that leaving the flight or the file asks, once, before the
+    // changes are lost. The tables are built again in place: nothing is asked now, and rows deleted
+    // before stay deleted, so that the question covers every change made so far.
+    SetSessionChanged(true);
+    FBuild->RebuildSession();
 }

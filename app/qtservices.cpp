@@ -68,9 +68,18 @@ std::optional<QString> TQtFileDialogService::GetOpenFileName(const TOpenDialogOp
 std::optional<QString> TQtFileDialogService::GetSaveFileName(const TOpenDialogOptions& options)
 {
     QFileDialog dialog(DialogParent(), options.Title, options.Directory, options.Filter);
+    dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!options.SelectedFilter.isEmpty())
+        dialog.selectNameFilter(options.SelectedFilter);
     dialog.setDefaultSuffix(options.DefaultSuffix);
+    // The type the user picks gives its extension to a name typed without one.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const QString suffix = FilterSuffix(filter);
+        if (!suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -21,17 +21,37 @@ public:
 
 struct TOpenDialogOptions {
     QString Title;
-    QString Filter;         // Qt's form: "Caption (*.ext)"
-    QString DefaultSuffix;  // without the dot
-    QString Directory;      // the folder the dialog starts in
+    QString Filter;          // Qt's form: "Caption (*.ext)", several parted by ";;"
+    QString SelectedFilter;  // the file type shown first; the first of Filter when empty
+    QString DefaultSuffix;   // without the dot: what a name typed without an extension receives
+    QString Directory;       // the folder the dialog starts in
 };
+
+// The extension of a file type's first pattern without the dot: "kml" for "Google Earth File (*.kml)";
+// empty when the pattern is no "*." followed by a plain extension.
+inline QString FilterSuffix(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {};
+    const QString pattern = filter.mid(open + 1, close - open - 1).section(QLatin1Char(' '), 0, 0);
+    if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3)
+        return {};
+    const QString suffix = pattern.mid(2);
+    if (suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) || suffix.contains(QLatin1Char('[')))
+        return {};
+    return suffix;
+}
 
 class IFileDialogService {
 public:
     virtual ~IFileDialogService() = default;
     // The full name of the file the user picked; std::nullopt when the dialog was cancelled.
     virtual std::optional<QString> GetOpenFileName(const TOpenDialogOptions& options) = 0;
-    // The full name of the file to write; the dialog asks before an existing file is overwritten.
+    // The full name of the file to write; the dialog asks before an existing file is overwritten. A name
+    // typed without an extension receives the one of the file type the dialog shows: DefaultSuffix while
+    // the type is SelectedFilter, the type's own once the user picks another.
     virtual std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) = 0;
 };
 

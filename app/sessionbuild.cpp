@@ -21,8 +21,14 @@ TSessionBuild::TSessionBuild(const TParts& parts, QObject* parent)
 
 void TSessionBuild::lvSessionsSelectItem(int row, bool selected)
 {
-    if (row >= 0 && !selected) {
+    if (row >= 0 && !selected)
         F.AskSaveSession(row);
+    ChangeSelection(row, selected, false);
+}
+
+void TSessionBuild::ChangeSelection(int row, bool selected, bool keepEdits)
+{
+    if (row >= 0 && !selected) {
         F.Pages.SaveAllColumnWidths(false);
         SaveModelFields(row);
     }
@@ -34,7 +40,7 @@ void TSessionBuild::lvSessionsSelectItem(int row, bool selected)
     if (!selected || row < 0 || row >= static_cast<int>(F.Sessions.size()))
         return;
     try {
-        ShowSession(row);
+        ShowSession(row, keepEdits);
     } catch (const std::bad_alloc&) {
         // The tables go, so that the message and the window have memory again; the session was not
         // shown, so no row stays selected (and there is nothing to leave).
@@ -47,19 +53,22 @@ void TSessionBuild::lvSessionsSelectItem(int row, bool selected)
     }
 }
 
-void TSessionBuild::ShowSession(int row)
+void TSessionBuild::ShowSession(int row, bool keepEdits)
 {
     TTelemetrySession& session = *F.Sessions[static_cast<size_t>(row)];
     F.ModelSettings.LoadWarnings(F.Store, session.ModelName());
     F.ModelSettings.LoadTimeGap(F.Store, session.ModelName());
     F.ShowStatusImage(2 + session.ModelType());
-    // Rows deleted from the tables come back with the build.
-    session.ClearDeletedRows();
+    // Rows deleted from the tables come back with the build, unless the session is built again in place.
+    if (!keepEdits)
+        session.ClearDeletedRows();
     TBuildContext& context = F.Builders.Context();
     context.Settings = BuildSettings(F.Settings, F.ModelSettings);
     // The receiver's link-quality counters start from zero on every build.
     context.CurrentWarnings = {};
     const TFillResult flags = F.Builders.FillSessionTables(session);
+    if (keepEdits)
+        DeleteRowsAgain(session);
     F.Pages.ShowTableRows();
 
     const std::vector<int> batteries = F.FieldSettings.LoadModelFields(session, flags, F.Settings.NoStore,
@@ -93,6 +102,37 @@ void TSessionBuild::RefreshSession()
     }
     lvSessionsSelectItem(row, false);
     lvSessionsSelectItem(row, true);
+}
+
+void TSessionBuild::RebuildSession()
+{
+    const int row = SelectedSessionRow(F.List, F.Sessions);
+    if (row < 0) {
+        F.Pages.ClearPages();
+        return;
+    }
+    ChangeSelection(row, false, true);
+    ChangeSelection(row, true, true);
+}
+
+void TSessionBuild::DeleteRowsAgain(const TTelemetrySession& session)
+{
+    if (!session.HasDeletedRows())
+        return;
+    for (int page = 0; page < F.Pages.Count(); ++page) {
+        TTable& table = *F.Pages.Page(page).Table;
+        const auto id = static_cast<uint8_t>(table.Tag);
+        const uint8_t index = page == SmartBatt2Page ? 1 : 0;
+        std::vector<uint32_t> positions;
+        const uint32_t count = table.Active() ? table.RecordCount() : 0;
+        for (uint32_t p = 0; p < count; ++p) {
+            const auto timestamp = static_cast<uint32_t>(table.Fields(0).ValueAt(table.RowAt(p)).AsInt64());
+            if (session.IsDeletedRow(id, index, timestamp))
+                positions.push_back(p);
+        }
+        if (!positions.empty())
+            table.DeletePositions(positions);
+    }
 }
 
 void TSessionBuild::SaveModelFields(int row)

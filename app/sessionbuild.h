@@ -45,14 +45,24 @@ public:
     // Rebuilds the selected session's tables: it is left (save question, widths and field settings
     // stored) and selected again. Without a selected row only the pages are cleared.
     void RefreshSession();
+    // Rebuilds the selected session's tables after a change of its records (an altitude-zero mark set or
+    // removed), keeping its edits: nothing is asked, since the session is not left, and the rows deleted
+    // before are deleted again, so that a later save question covers every change. Widths, field
+    // settings and the active page are kept as a refresh keeps them.
+    void RebuildSession();
     // Stores the field visibility and captions of the row's session under its model.
     void SaveModelFields(int row);
 
 private:
     // Leaving row (selected false) or selecting it.
     void lvSessionsSelectItem(int row, bool selected);
+    // The selection handler after the save question; keepEdits builds the tables with the session's
+    // deleted rows deleted again.
+    void ChangeSelection(int row, bool selected, bool keepEdits);
     // Builds and shows the selected session's tables (the second half of the selection handler).
-    void ShowSession(int row);
+    void ShowSession(int row, bool keepEdits);
+    // Deletes the session's deleted rows from the tables just built.
+    void DeleteRowsAgain(const TTelemetrySession& session);
 
     TParts F;
     QString FPageName;  // the page active when a session was left, activated again for the next one

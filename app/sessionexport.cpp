@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -98,19 +99,25 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     TOpenDialogOptions options;
     options.Title = QStringLiteral("Export session");
     options.Directory = folder;
+    // The file types offered and the one shown first, whose extension a name typed without one receives.
+    QStringList types;
+    QString shown;
     if (what.ItemGiven) {
-        options.Filter = TlmType;
-        options.DefaultSuffix = QStringLiteral("tlm");
+        types = {TlmType};
+        shown = TlmType;
     } else if (what.Mix) {
-        options.Filter = CsvType;
-        options.DefaultSuffix = QStringLiteral("csv");
+        types = {CsvType};
+        shown = CsvType;
     } else if (what.All || !gpsPage) {
-        options.Filter = CsvType + QStringLiteral(";;") + TlmType;
-        options.DefaultSuffix = QStringLiteral("csv");
+        types = {CsvType, TlmType};
+        shown = CsvType;
     } else {
-        options.Filter = CsvType + QStringLiteral(";;") + TlmType + QStringLiteral(";;") + KmlType;
-        options.DefaultSuffix = QStringLiteral("kml");
+        types = {CsvType, TlmType, KmlType};
+        shown = KmlType;
     }
+    options.Filter = types.join(QStringLiteral(";;"));
+    options.SelectedFilter = shown;
+    options.DefaultSuffix = FilterSuffix(shown);
     const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
     if (!fileName)
         return TResult::Nothing;

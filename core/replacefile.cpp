@@ -160,6 +160,9 @@ bool TReplacingFile::Open(const std::string& target, const TReplaceOptions& opti
             return false;
         }
     }
+    if (!mode)
+        mode = options.NewFileMode;
+    RemoveStaleTempFiles(FFolder);
 
     FUnnamed = false;
     if (options.AllowUnnamedTemp) {

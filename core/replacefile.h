@@ -3,9 +3,10 @@
 //
 // The new content goes to an unnamed file in the target's folder (O_TMPFILE) that gets its name only
 // once it is complete and flushed. On a file system without unnamed files it goes to a hidden file
-// named TempFilePrefix + process id + "-" + six characters + TempFileSuffix; such a file left by a
-// killed write is removed by RemoveStaleTempFiles at a later start. The temporary name never depends on
-// the target's name, so any legal target name works.
+// named TempFilePrefix + process id + "-" + six characters + TempFileSuffix. Such a file left by a
+// killed write is removed by RemoveStaleTempFiles, which every write runs on its folder before it starts
+// (and the settings store at start-up), so the next export into that folder takes it away. The temporary
+// name never depends on the target's name, so any legal target name works.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,9 @@ inline constexpr std::string_view TempFileSuffix = ".tmp";
 
 struct TReplaceOptions {
     // The new file's permissions; without them an existing target's are kept, and a new file gets
-    // 0666 less the umask.
+    // NewFileMode, or without that 0666 less the umask.
     std::optional<mode_t> Mode;
+    std::optional<mode_t> NewFileMode;
     // A target that is a symbolic link stays one: the file it leads to is replaced (and created when
     // missing). Without this the link itself is replaced.
     bool WriteThroughSymlink = false;
@@ -37,8 +39,10 @@ public:
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
-    // Starts the write. Fails when the folder cannot take a new file, when the target exists and is not
-    // a regular file (or, without WriteThroughSymlink, a link), or when a chain of links does not end.
+    // Starts the write, first removing the temporary files that killed writes left in the folder
+    // (RemoveStaleTempFiles). Fails when the folder cannot take a new file, when the target exists and
+    // is not a regular file (or, without WriteThroughSymlink, a link), or when a chain of links does not
+    // end.
     [[nodiscard]] bool Open(const std::string& target, const TReplaceOptions& options, std::string& error);
     [[nodiscard]] bool Write(const void* data, std::size_t size, std::string& error);
     // Flushes the content to disk and puts it in place of the target in one step.

@@ -265,6 +265,12 @@ void TTelemetrySession::ClearDeletedRows()
     }
 }
 
+bool TTelemetrySession::IsDeletedRow(uint8_t tableSensorId, uint8_t tableIndex, uint32_t timestamp) const
+{
+    return FExtras &&
+           FExtras->DeletedKeys.count(DeletedRowKey(TableOfIdentifier(tableSensorId), tableIndex, timestamp)) != 0;
+}
+
 bool TTelemetrySession::InDeletedRow(const TSensorData& record) const
 {
     if (!FExtras || FExtras->DeletedKeys.empty())

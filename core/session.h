@@ -274,6 +274,8 @@ public:
     bool HasDeletedRows() const { return FExtras && !FExtras->DeletedRows.empty(); }
     // Whether a deleted row removes the record.
     bool InDeletedRow(const TSensorData& record) const;
+    // Whether the rows of that Timestamp were deleted from that table.
+    bool IsDeletedRow(uint8_t tableSensorId, uint8_t tableIndex, uint32_t timestamp) const;
 
 private:
     // What few sessions have: made on first use, so that a session of a few records stays small.

@@ -9,10 +9,17 @@
 
 // Writes content to fileName through TReplacingFile (core/replacefile.h): the old file stays whole until
 // the new one is complete and flushed. A fileName that is a symbolic link stays one; the file it leads to
-// is replaced. The folder and its missing parents are created with dirMode; the file gets fileMode.
+// is replaced. The folder and its missing parents are created with dirMode; a new file gets fileMode, an
+// existing one keeps its permissions.
 // On failure fileName is untouched, no temporary file is left and error tells why.
 [[nodiscard]] bool WriteFileAtomically(const std::string& fileName, std::string_view content, mode_t fileMode,
                                        mode_t dirMode, std::string& error);
+
+// Removes the temporary copies that older versions of the program left beside fileName when a write of
+// it was killed: regular files of this user named fileName + "." + six letters and digits, as mkstemp
+// makes them, not changed for a minute before now (such a write took far less). Six lower-case letters
+// ("backup") make a name a person may have chosen, and such a file stays. Answers how many went.
+std::size_t RemoveOldTempCopies(const std::string& fileName, std::time_t now);
 
 enum class TReadStatus : uint8_t {
     Read,      // content holds the whole file

@@ -15,8 +15,10 @@ TFileSettingsStore::TFileSettingsStore(std::string fileName, std::time_t now) : 
 
 void TFileSettingsStore::Load(std::time_t now)
 {
-    // What a killed write left behind, beside the file and beside the file a link leads to.
+    // What a killed write left behind, beside the file and beside the file a link leads to, and what
+    // older versions of the program left beside it.
     RemoveStaleTempFiles(FolderOf(FFileName));
+    RemoveOldTempCopies(FFileName, now);
     std::string error;
     std::optional<std::string> destination = ResolveSymlinks(FFileName, error);
     if (destination && FolderOf(*destination) != FolderOf(FFileName))

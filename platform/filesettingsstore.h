@@ -9,7 +9,9 @@
 // - A file that exists but cannot be read (permissions, a folder in its place, a loop of links), or a
 //   damaged one that cannot be renamed, is never written over: the store starts empty and Flush writes nothing.
 // - A settings file that is a symbolic link stays one; the file it leads to is read and replaced.
-// - Temporary files that a killed write left in the file's folder are removed when the store is made.
+// - Temporary files that a killed write left in the file's folder are removed when the store is made,
+//   also the "settings.conf.XXXXXX" copies of older versions (RemoveOldTempCopies).
+// - Writing the file keeps its permissions; a new file is readable by its owner alone.
 #pragma once
 
 #include "platform/memorysettingsstore.h"
@@ -31,7 +33,7 @@ enum class TSettingsFileState : uint8_t {
 class TFileSettingsStore : public TMemorySettingsStore {
 public:
     // An empty fileName gives a store that cannot be flushed (no home folder to keep it in). now is the
-    // time in the name of a damaged file's copy.
+    // time in the name of a damaged file's copy, and what the age of an older version's copy is told by.
     explicit TFileSettingsStore(std::string fileName, std::time_t now = std::time(nullptr));
     ~TFileSettingsStore() override;
 

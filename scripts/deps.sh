@@ -9,6 +9,8 @@ pkgs=(cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-dev
       gdal-bin
       # Python, whose csv module reads back the CSV files we write.
       python3
+      # Gnumeric's ssconvert, a spreadsheet's importer that reads back the CSV files we write.
+      gnumeric
       # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
       shared-mime-info desktop-file-utils hicolor-icon-theme)
 missing=()

@@ -14,41 +14,6 @@ namespace {
 // The caption of the mixed CSV's first column.
 constexpr std::string_view MixedTimeCaption = "Timestamp";
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A whole text of the form [sign] digits [. digits] [E|e [sign] digits], with at least one digit before
-// the exponent.
-bool IsNumberText(std::string_view s)
-{
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i]))
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && IsDigit(s[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        size_t exponent = 0;
-        while (i < s.size() && IsDigit(s[i]))
-            ++i, ++exponent;
-        if (exponent == 0)
-            return false;
-    }
-    return i == s.size();
-}
-
 // The cell texts of one field of the one-table CSV. A text depends on the value alone, and neighbouring
 // rows often hold the same value: the last one is kept.
 class TCellTexts {
@@ -89,29 +54,9 @@ char CsvListSeparator(std::string_view decimalPoint)
     return decimalPoint == "," ? ';' : ',';
 }
 
-bool CsvNeedsQuotes(std::string_view text, char separator)
-{
-    for (char c : text)
-        if (c == separator || c == '"' || c == '\r' || c == '\n')
-            return true;
-    if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@'))
-        return !IsNumberText(text);
-    return false;
-}
-
 void AppendCsvField(std::string& line, std::string_view text, char separator)
 {
-    if (!CsvNeedsQuotes(text, separator)) {
-        line.append(text);
-        return;
-    }
-    line.push_back('"');
-    for (char c : text) {
-        if (c == '"')
-            line.push_back('"');
-        line.push_back(c);
-    }
-    line.push_back('"');
+    AppendCsvCell(line, text, separator);
 }
 
 std::string CsvBlockSeparatorLine(char separator)

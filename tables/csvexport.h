@@ -4,6 +4,7 @@
 // CR LF, the last one included. The byte-order mark is the file's (exportfile.h).
 #pragma once
 
+#include "tables/csvcell.h"
 #include "tables/exportfile.h"
 #include "tables/graphtable.h"
 #include "tables/progress.h"
@@ -15,10 +16,9 @@
 // "," unless the locale's decimal point is "," (then ";").
 char CsvListSeparator(std::string_view decimalPoint);
 
-// Whether a field text goes into double quotes: it holds the separator, a double quote, CR or LF, or
-// it begins with "=", "+", "-" or "@" and is no number (so a spreadsheet does not take it for a formula).
-bool CsvNeedsQuotes(std::string_view text, char separator);
-// Appends the field text to line, quoted with inner quotes doubled when CsvNeedsQuotes says so.
+// Appends the field text to line in the form csvcell.h gives it: as it is, in double quotes with inner
+// quotes doubled, or, for a text that a spreadsheet would take for a formula, in double quotes after a
+// leading apostrophe.
 void AppendCsvField(std::string& line, std::string_view text, char separator);
 
 // The line of two blank cells that stands between the blocks of an export of several sessions.

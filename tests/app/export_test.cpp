@@ -4,17 +4,26 @@
 
 #include "app/fieldselection.h"
 #include "app/pagedefs.h"
+#include "app/qtservices.h"
 #include "app/sessionexport.h"
 #include "core/parser.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace apptest;
 using namespace windowtest;
@@ -65,6 +74,16 @@ void WriteFile(const QString& path, const std::string& content)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content.data(), static_cast<qint64>(content.size()));
+}
+
+// The id of a process that has ended.
+qint64 DeadProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 class Export : public Window {
@@ -126,29 +145,90 @@ TEST_F(Export, SaveDialogFileTypes)
     const QString csv = QStringLiteral("Comma Separated File (*.csv)");
     const QString tlm = QStringLiteral("Telemetry File (*.tlm)");
     const QString kml = QStringLiteral("Google Earth File (*.kml)");
+    // The types offered, the one shown selected and the extension a name typed without one receives.
+    struct TAsked {
+        QString Filter, Shown, Suffix;
+        bool operator==(const TAsked&) const = default;
+    };
     auto asked = [this] {
         if (Services.FileDialogs.SaveAsked.empty())
-            return std::pair(QStringLiteral("(not asked)"), QString());
+            return TAsked{QStringLiteral("(not asked)"), {}, {}};
         const TOpenDialogOptions o = Services.FileDialogs.SaveAsked.back();
         EXPECT_EQ(o.Title, QStringLiteral("Export session"));
-        return std::pair(o.Filter, o.DefaultSuffix);
+        return TAsked{o.Filter, o.SelectedFilter, o.DefaultSuffix};
     };
     ExportTo({});  // cancelled: nothing happens
-    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm, QStringLiteral("csv")));
+    EXPECT_EQ(asked(), (TAsked{csv + ";;" + tlm, csv, QStringLiteral("csv")}));
+    // Regression: the GPS page showed the CSV type selected and gave a bare name ".kml".
     m.Pages().SetActivePage(GPSPage);
     ExportTo({});
-    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm + ";;" + kml, QStringLiteral("kml")));
+    EXPECT_EQ(asked(), (TAsked{csv + ";;" + tlm + ";;" + kml, kml, QStringLiteral("kml")}));
     Trigger("miSessionsExport");
-    EXPECT_EQ(asked(), std::pair(tlm, QStringLiteral("tlm")));
+    EXPECT_EQ(asked(), (TAsked{tlm, tlm, QStringLiteral("tlm")}));
     Check("cbCombine");
     ExportTo({});
-    EXPECT_EQ(asked(), std::pair(csv, QStringLiteral("csv")));
+    EXPECT_EQ(asked(), (TAsked{csv, csv, QStringLiteral("csv")}));
     Find<QCheckBox>("cbCombine")->click();
     Check("cbExportAll");
     ExportTo({});
-    EXPECT_EQ(asked(), std::pair(csv + ";;" + tlm, QStringLiteral("csv")));
+    EXPECT_EQ(asked(), (TAsked{csv + ";;" + tlm, csv, QStringLiteral("csv")}));
     EXPECT_TRUE(Services.Messages.Log.empty());
     EXPECT_TRUE(FolderFiles() == QStringList{QStringLiteral("log.tlm")}) << FolderFiles().join(' ').toStdString();
+}
+
+// The program's save dialog: the type shown selected gives its extension to a name typed without one,
+// also after the user picks another type.
+TEST(SaveDialog, ANameWithoutExtensionGetsTheTypeShown)
+{
+    const QString csv = QStringLiteral("Comma Separated File (*.csv)");
+    const QString tlm = QStringLiteral("Telemetry File (*.tlm)");
+    const QString kml = QStringLiteral("Google Earth File (*.kml)");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TQtFileDialogService dialogs;
+    TOpenDialogOptions options;
+    options.Title = QStringLiteral("Export session");
+    options.Directory = dir.path();
+    options.Filter = csv + ";;" + tlm + ";;" + kml;
+    options.SelectedFilter = kml;
+    options.DefaultSuffix = QStringLiteral("kml");
+    struct TCase {
+        const char* What;
+        int TypesUp;  // Up keys on the file-type box before the name is typed
+        const char* Typed;
+        QString Shown;  // the type shown when the name is typed
+        const char* File;
+    } cases[] = {
+        {"the type shown at first", 0, "track", kml, "track.kml"},
+        {"the first type picked", 2, "track", csv, "track.csv"},
+        {"the log type picked", 1, "flight", tlm, "flight.tlm"},
+        {"a typed extension stays", 0, "table.csv", kml, "table.csv"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        QString shownFirst, shown;
+        TModalAnswer answer(QStringLiteral("SaveDialog"), [&](QWidget* w) {
+            auto* types = w->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!types || !name) {
+                ADD_FAILURE() << "no file-type box or name field";
+                w->close();
+                return;
+            }
+            shownFirst = types->currentText();
+            for (int i = 0; i < c.TypesUp; ++i)
+                QTest::keyClick(types, Qt::Key_Up);
+            shown = types->currentText();
+            QTest::keyClicks(name, QLatin1String(c.Typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const std::optional<QString> file = dialogs.GetSaveFileName(options);
+        ASSERT_TRUE(answer.Seen());
+        EXPECT_EQ(shownFirst, kml);
+        EXPECT_EQ(shown, c.Shown);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(*file, dir.filePath(QLatin1String(c.File)));
+    }
 }
 
 TEST_F(Export, CsvOfTheActivePage)
@@ -262,6 +342,22 @@ TEST_F(Export, FailuresLeaveTheOldFile)
     }
     EXPECT_NE(Services.Messages.Log[0].Text.indexOf(QStringLiteral("Longitude")), -1)
         << Services.Messages.Log[0].Text.toStdString();
+}
+
+// What an export killed midway left in the folder (where the file system has no unnamed files, a hidden
+// temporary file of the process) goes with the next export into that folder; a write still going on keeps
+// its file.
+TEST_F(Export, TheNextExportRemovesWhatAKilledOneLeft)
+{
+    OpenAt(Log({{"Alpha", 3}}), 0, VoltagePage);
+    const QString killed = QStringLiteral(".quorlin-%1-Ab3xY9.tmp").arg(DeadProcessId());
+    const QString live = QStringLiteral(".quorlin-%1-Ab3xY9.tmp").arg(QCoreApplication::applicationPid());
+    WriteFile(Files.Path(killed), "Timestamp,Volt");
+    WriteFile(Files.Path(live), "Timestamp,Volt");
+    ExportTo(QStringLiteral("volts.csv"));
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(FolderFiles(), (QStringList{live, "log.tlm", "volts.csv"}));
+    EXPECT_EQ(Contents(Files.Path("volts.csv")), Bom + VoltageBlock(3));
 }
 
 TEST_F(Export, MixedCsvOfFieldsChosenInTheSelection)

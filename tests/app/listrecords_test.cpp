@@ -6,6 +6,7 @@
 #include "core/writer.h"
 #include "support/parsetest.h"
 #include "support/tlmwriter.h"
+#include "tables/csvexport.h"
 
 #include <QStringList>
 
@@ -175,7 +176,7 @@ TEST(CopyRecords, LinesOfCellsEachFollowedByAComma)
         EXPECT_EQ(CopyOf(voltage, c.Rows), QString::fromLatin1(c.Text)) << c.What;
 }
 
-TEST(CopyRecords, CellsThatWouldSplitAreQuoted)
+TEST(CopyRecords, CellsThatWouldSplitOrReadAsFormulasAreQuoted)
 {
     struct Case {
         const char* Cell;
@@ -189,9 +190,25 @@ TEST(CopyRecords, CellsThatWouldSplitAreQuoted)
         {"two\nlines", "\"two\nlines\""},
         {"cr\rhere", "\"cr\rhere\""},
         {"'single' ; fine", "'single' ; fine"},
+        // A text a spreadsheet would take for a formula is pasted as text, numbers stay numbers.
+        {"=1+1", "\"'=1+1\""},
+        {"@SUM(1)", "\"'@SUM(1)\""},
+        {"+x", "\"'+x\""},
+        {"-", "\"'-\""},
+        {"\tTab", "\"'\tTab\""},
+        {"\rCR", "\"'\rCR\""},
+        {"=a,\"b\"", "\"'=a,\"\"b\"\"\""},
+        {"-12.5", "-12.5"},
+        {"+47.5000000", "+47.5000000"},
+        {"Fl\xC3\xBCgel", "Fl\xC3\xBCgel"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(CopyCellText(QString::fromUtf8(c.Cell)), QString::fromUtf8(c.Copied)) << c.Cell;
+        // The same form as a CSV export with "," between the cells writes.
+        std::string csv;
+        AppendCsvField(csv, c.Cell, ',');
+        EXPECT_EQ(csv, c.Copied) << c.Cell;
+    }
     EXPECT_EQ(CopyOf({Row({"0:00:01.00", "a,b", "3"})}, {0}), QStringLiteral("0:00:01.00,\"a,b\",3,"));
 }
 

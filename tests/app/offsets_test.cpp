@@ -4,6 +4,8 @@
 // again.
 #include "app/offsets.h"
 #include "app/pagedefs.h"
+#include "app/sessionsview.h"
+#include "core/parser.h"
 #include "app/sensorpages.h"
 #include "core/altzero.h"
 #include "core/decoders_flight.h"
@@ -13,8 +15,12 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -445,21 +451,171 @@ TEST_F(OffsetsButtons, SaveTakesTheDeletedMarksOutAndRebuilds)
     EXPECT_TRUE(m.SessionChanged());
 }
 
-TEST_F(OffsetsButtons, AFlightChangedBeforeIsAskedForOnceByTheRebuild)
+namespace {
+
+const TMessage SaveSessionQuestion{"question",
+                                   QStringLiteral("The session has been changed. Would you like to save it?")};
+const TMessage DeleteRecordsQuestion{"question", QStringLiteral("Delete selected records?")};
+
+// Two flights of one model, so that both rows are in the open group: altitudes 10, 20, 30, 40 m at 1 s
+// to 4 s with the file's mark of 12.5 m after the first, then a short second flight.
+TlmWriter TwoFlights()
 {
-    TfmMain& m = OpenMarked();
-    m.SetSessionChanged(true);  // rows were deleted
-    Services.Messages.Answers = {true, false};  // the offsets, then the save question
-    ClickOffsets("btAltOffsets", [](QWidget* w) {
-        SelectOffset(w, 0);
-        DialogButton(w, "btDelete")->click();
-        DialogButton(w, "btSave")->click();
-    });
+    TlmWriter w;
+    Begin(w, "Glider");
+    w.record(100, 0x12, Payload().be16(0, 100).be16(2, 0x7FFF));
+    w.record(150, 0x7B, Payload().le32(2, 125));
+    for (uint32_t ts : {200u, 300u, 400u})
+        w.record(ts, 0x12, Payload().be16(0, static_cast<uint16_t>(ts)).be16(2, 0x7FFF));
+    Begin(w, "Glider");
+    w.record(100, 0x12, Payload().be16(0, 70).be16(2, 0x7FFF));
+    w.record(200, 0x12, Payload().be16(0, 80).be16(2, 0x7FFF));
+    return w;
+}
+
+// The user's hand on the main window: clicks on the sessions list, the page tabs, list rows and menu
+// items, and keys in the lists.
+class ChangedFlight : public OffsetsButtons {
+protected:
+    // The log open in the shown window, its first flight's altimeter page in front.
+    void OpenShown()
+    {
+        Open(TwoFlights());
+        W->Settings().AltZeroProcessing = azMessage;
+        W->Settings().PostProcessing = ppNone;
+        W->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        ClickSession(0);
+        ClickTab(AltPage);
+    }
+    void ClickSession(int session)
+    {
+        TSessionsView& list = SessionsList(*W);
+        const QRect cell = list.visualRect(list.SessionIndex(session));
+        ASSERT_TRUE(cell.isValid()) << "session " << session << " is not shown";
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(list.SelectedSession(), session);
+    }
+    void ClickTab(int page)
+    {
+        QTabBar* tabs = Find<QTabWidget>("PageControl")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        ASSERT_EQ(W->Pages().ActivePage(), page);
+    }
+    QTableView* List() { return Page(AltPage).List; }
+    void ClickRow(int row)
+    {
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                          List()->visualRect(Page(AltPage).Model->index(row, 0)).center());
+        ASSERT_EQ(List()->selectionModel()->selectedRows().size(), 1);
+    }
+    // Right-clicks the row and clicks the item of the menu that pops up.
+    void RowMenu(int row, const QString& item)
+    {
+        ClickRow(row);
+        const QPoint at = List()->visualRect(Page(AltPage).Model->index(row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, List()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List()->viewport(), &event);
+        auto* menu = Find<QMenu>("pmListView");
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (QAction* a : menu->actions())
+            if (a->text() == item) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << item.toStdString();
+    }
+    // The Offsets button; the first mark of the list is deleted and Save clicked.
+    void RemoveFirstOffset()
+    {
+        ClickOffsets("btAltOffsets", [this](QWidget* w) {
+            QTableView* list = OffsetsList(w);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(0, 0)).center());
+            QTest::mouseClick(DialogButton(w, "btDelete"), Qt::LeftButton);
+            QTest::mouseClick(DialogButton(w, "btSave"), Qt::LeftButton);
+            if (w->isVisible()) {  // its question was not answered Yes: drop the deletion and go on
+                ADD_FAILURE() << "the offsets window stayed open after Save";
+                Services.Messages.Answers.push_front(true);
+                QTest::mouseClick(DialogButton(w, "btCancel"), Qt::LeftButton);
+            }
+        });
+    }
+    // The flight's records as identifier and Timestamp, in file order.
+    static QStringList Records(const TTelemetrySession& session)
+    {
+        QStringList records;
+        for (const TSensorData* r : session.Data())
+            records << QStringLiteral("%1@%2")
+                           .arg(static_cast<int>(r->SensorID()), 2, 16, QLatin1Char('0'))
+                           .arg(r->Timestamp());
+        return records;
+    }
+};
+
+}  // namespace
+
+// Regression: a mark set or removed on a flight that was already changed asked the save question at once,
+// by the rebuild, and answering No cleared the change, so that a later mark went unasked.
+TEST_F(ChangedFlight, AskedOnceWhenTheFlightIsLeftForEveryChangeMadeSoFar)
+{
+    OpenShown();
+    ASSERT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50", "27.50"}));
+
+    // The last row deleted with the Delete key, a mark set on the second from the menu, the file's mark
+    // removed in the offsets window: nothing asks about saving the flight meanwhile.
+    Services.Messages.Answers = {true, true};
+    ClickRow(3);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    RowMenu(1, QStringLiteral("Set altitude zero offset"));
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "0.00", "10.00"}))
+        << "built again with the new mark and without the deleted row";
+    RemoveFirstOffset();
+    EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "0.00", "10.00"})) << "built again, still without it";
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{DeleteRecordsQuestion, {"question", SaveQuestion}}));
+    EXPECT_EQ(W->Pages().ActivePage(), AltPage);
+
+    // Leaving the flight asks once; Yes saves it with all three changes.
+    Services.Messages.Answers = {true};
+    Services.FileDialogs.SaveAnswer = Files.Path("changed.tlm");
+    ClickSession(1);
     EXPECT_EQ(Services.Messages.Log,
-              (std::vector<TMessage>{{"question", SaveQuestion},
-                                     {"question", QStringLiteral("The session has been changed. Would you like to save it?")}}));
-    EXPECT_EQ(MarksInSession(), 1);
-    EXPECT_FALSE(m.SessionChanged()) << "answered once for both changes";
+              (std::vector<TMessage>{DeleteRecordsQuestion, {"question", SaveQuestion}, SaveSessionQuestion}));
+    TSessionList back;
+    const TParseResult read = ParseLogFile(Files.Path("changed.tlm").toStdString(), &back, {}, nullptr);
+    ASSERT_TRUE(read.Ok) << read.Error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@100", "12@100", "12@200"}))
+        << "the new mark before its row, without the file's mark and the deleted row";
+
+    // Coming back and leaving again asks nothing: the question was answered.
+    ClickSession(0);
+    ClickSession(1);
+    EXPECT_EQ(Services.Messages.Log.size(), 3u);
+}
+
+TEST_F(ChangedFlight, NoDropsTheQuestionUntilTheNextChange)
+{
+    OpenShown();
+    TfmMain& m = *W;
+    Services.Messages.Answers = {true, false};
+    ClickRow(0);
+    QTest::keyClick(List(), Qt::Key_Delete);
+    RowMenu(1, QStringLiteral("Set altitude zero offset"));
+    EXPECT_EQ(Services.Messages.Log, std::vector<TMessage>{DeleteRecordsQuestion}) << "no question at once";
+    ClickSession(1);  // No
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{DeleteRecordsQuestion, SaveSessionQuestion}));
+    EXPECT_FALSE(m.SessionChanged());
+
+    // A mark set after the answer is a change of its own: leaving asks again.
+    ClickSession(0);
+    ClickTab(AltPage);
+    RowMenu(2, QStringLiteral("Set altitude zero offset"));
+    EXPECT_TRUE(m.SessionChanged());
+    EXPECT_EQ(Services.Messages.Log.size(), 2u);
+    ClickSession(1);  // No
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{DeleteRecordsQuestion, SaveSessionQuestion, SaveSessionQuestion}));
 }
 
 TEST_F(OffsetsButtons, CancelLeavesTheFlightAsItWas)

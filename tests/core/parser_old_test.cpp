@@ -43,7 +43,7 @@ Bytes Block(std::size_t n, std::initializer_list<uint8_t> body)
 
 TEST(ParseOld, UsualLayoutReadsLikeTheCurrentParser)
 {
-    Header a = Named("Blade", 1000);
+    Header a = Named("Wrenfold", 1000);
     a.modelNumber = 7;
     a.modelType = 1;
     a.bindType = 18;
@@ -63,7 +63,7 @@ TEST(ParseOld, UsualLayoutReadsLikeTheCurrentParser)
     ASSERT_EQ(legacy.sessions.size(), 2u);
     sessiontest::ExpectSameSessions(legacy.sessions, current.sessions);
     EXPECT_EQ(legacy.sessions[0]->Count(), 5u);
-    EXPECT_EQ(legacy.sessions[0]->ModelName(), "Blade");
+    EXPECT_EQ(legacy.sessions[0]->ModelName(), "Wrenfold");
 }
 
 TEST(ParseOld, SetupValuesCarryOverToSessionsWithoutBlocks)

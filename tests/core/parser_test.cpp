@@ -93,7 +93,7 @@ TEST(ParseLogFile, HeaderFieldsAndSessionsInFileOrder)
     a.bindType = 18;
     a.unknown1 = 0x5A;
     a.updateRate = 1000;
-    a.name = "Blade";
+    a.name = "Wrenfold";
     Header b;
     b.name = "Cub";
     TlmWriter w;
@@ -107,7 +107,7 @@ TEST(ParseLogFile, HeaderFieldsAndSessionsInFileOrder)
     EXPECT_EQ(s.BindTypeName(), "Mode A 11ms");
     EXPECT_EQ(s.Hdr().Unknown1(), 0x5A);
     EXPECT_EQ(s.UpdateRate(), 1000);
-    EXPECT_EQ(s.ModelName(), "Blade");
+    EXPECT_EQ(s.ModelName(), "Wrenfold");
     EXPECT_EQ(s.Data()[1]->Timestamp(), 2u);  // 25 ticks of a millisecond: 2.5 hundredths, halves to even
     EXPECT_EQ(s.Duration(), 2u);
     EXPECT_EQ(l.sessions[1]->ModelName(), "Cub");

@@ -147,6 +147,51 @@ TEST(ReplacingFile, AKilledWriteLeavesNothingThatStays)
     }
 }
 
+// Regression: where the file system has no unnamed files, the hidden file of a killed export stayed in
+// the export folder for ever; only the settings folder was cleaned, at start-up. The next write into the
+// folder removes it, and leaves the files of writes still going on.
+TEST(ReplacingFile, TheNextWriteIntoTheFolderRemovesWhatKilledWritesLeft)
+{
+    TempFile dir("unused");
+    const std::string d = dir.dir() + "/";
+    Put(d + "flight.tlm", "old");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TReplacingFile file;
+        std::string error;
+        TReplaceOptions named;
+        named.AllowUnnamedTemp = false;  // a file system without unnamed files
+        if (file.Open(d + "flight.tlm", named, error) && file.Write("half", 4, error))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not start its write";
+    // Writes going on: one of this process, one of the first process, which never ends.
+    const std::string ours = ".quorlin-" + std::to_string(::getpid()) + "-Ab3xY9.tmp";
+    const std::string init = ".quorlin-1-Zz9Zz9.tmp";
+    Put(d + ours, "x");
+    Put(d + init, "x");
+    std::vector<std::string> left = FilesIn(dir.dir());
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& name) {
+        return name.starts_with(".quorlin-" + std::to_string(child) + "-");
+    })) << "the killed write left its file";
+
+    for (const TWay& way : Ways) {
+        SCOPED_TRACE(way.Name);
+        std::string error;
+        ASSERT_TRUE(ReplaceFileContent(d + "track.kml", way.Name, WayOptions(way), error)) << error;
+        std::vector<std::string> expected = {ours, init, "flight.tlm", "track.kml"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FilesIn(dir.dir()), expected);
+        EXPECT_EQ(Contents(d + "flight.tlm"), "old");
+        EXPECT_EQ(Contents(d + "track.kml"), way.Name);
+    }
+}
+
 TEST(ReplacingFile, OnlyOurOwnStaleLeftoversAreRemoved)
 {
     TempFile dir("unused");

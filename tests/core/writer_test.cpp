@@ -56,7 +56,7 @@ TlmWriter RichLog()
     a.bindType = 18;
     a.unknown1 = 0x5A;
     a.updateRate = 1000;
-    a.name = "Blade";
+    a.name = "Wrenfold";
     Header b;
     b.name = "Cub";
     Payload identity = Payload().u8(0, 0x82).u8(1, 3).u8(2, 6).u8(3, 9).le16(4, 321).le32(6, 0xA1B2C3D4);

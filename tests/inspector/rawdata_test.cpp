@@ -112,8 +112,10 @@ private:
 
 TEST_F(RawData, GpsRowShowsBothRecordsAndCopiesTheirBytes)
 {
-    Session.Add(100, siGpsStats, Payload().u8(6, 0x05).u8(0, 0x12));
-    static_cast<TGPSSensor&>(Session.Last()).SetPosData(tlmtest::MakeRecord(10000, siGpsPosition, Payload().u8(13, 0x09)), 40);
+    // File offsets with letters among their digits, which are shown and copied in upper case.
+    Session.SkipTo(0xABCDEF).Add(100, siGpsStats, Payload().u8(6, 0x05).u8(0, 0x12));
+    static_cast<TGPSSensor&>(Session.Last())
+        .SetPosData(tlmtest::MakeRecord(10000, siGpsPosition, Payload().u8(13, 0x09)), 0xC0FFEE);
     Build("vtGPS", 0);
     EXPECT_EQ(Window->windowTitle(), "Page Raw Data");
     EXPECT_EQ(TabCaption("pcRawData", "tsRawData"), "GPS Status Raw Data");
@@ -121,13 +123,13 @@ TEST_F(RawData, GpsRowShowsBothRecordsAndCopiesTheirBytes)
     EXPECT_EQ(TabCaption("pcSensor", "tsSensorFields"), "STRU_TELE_GPS_STAT");
     EXPECT_EQ(TabCaption("pcSensor", "tsSensorFields2"), "hidden <UNKNOWN>");
     EXPECT_EQ(TabCaption("pcGpsSensor", "tsGpsSensorFields"), "STRU_TELE_GPS_LOC");
-    EXPECT_EQ(Text("laOffset"), "00000000");
+    EXPECT_EQ(Text("laOffset"), "00ABCDEF");
     EXPECT_EQ(Text("laTimestamp"), "0:00:01.00");
     EXPECT_EQ(Text("laRawTimestamp"), "64 00 00 00");
     EXPECT_EQ(Text("laSensorId"), "17");
     EXPECT_EQ(Text("laRawIds"), "17 00");
     EXPECT_EQ(Text("laRaw"), "12 00 00 00 00 00 05 00 00 00 00 00 00 00 ");
-    EXPECT_EQ(Text("laGpsOffset"), "00000028");
+    EXPECT_EQ(Text("laGpsOffset"), "00C0FFEE");
     EXPECT_EQ(Text("laGpsTimestamp"), "0:01:40.00");
     EXPECT_EQ(Text("laGpsRawTimestamp"), "10 27 00 00");
     EXPECT_EQ(Text("laGpsSensorId"), "16");
@@ -139,8 +141,8 @@ TEST_F(RawData, GpsRowShowsBothRecordsAndCopiesTheirBytes)
     for (const char* button : {"sbCopyOffset", "sbCopyTimestamp", "sbCopySensorData", "sbCopyRaw", "sbGpsCopyOffset",
                                "sbGpsCopyTimestamp", "sbGpsCopySensorData", "sbGpsCopyRaw"})
         QTest::mouseClick(Find<QToolButton>(button), Qt::LeftButton);
-    EXPECT_EQ(Copied, (std::vector<QString>{"00000000", "64000000", "1200000000000500000000000000",
-                                             "6400000017001200000000000500000000000000", "00000028", "10270000",
+    EXPECT_EQ(Copied, (std::vector<QString>{"00ABCDEF", "64000000", "1200000000000500000000000000",
+                                             "6400000017001200000000000500000000000000", "00C0FFEE", "10270000",
                                              "0000000000000000000000000009",
                                              "1027000016000000000000000000000000000009"}));
     EXPECT_EQ(Find<QToolButton>("sbCopyTimestamp")->toolTip(), "Copy raw timestamp to clipboard");
@@ -204,13 +206,13 @@ TEST_F(RawData, RadioInputRowsByCaptureAndMoving)
 // The turbine's engine and fuel records of one time make a row each; each row shows its own record.
 TEST_F(RawData, RowsOfOneTimeShowTheirOwnRecords)
 {
-    Session.Add(100, siJetCat).Add(200, siJetCat2).Add(200, siJetCat);
+    Session.SkipTo(0x1FFFFFFE6ULL).Add(100, siJetCat).Add(200, siJetCat2).Add(200, siJetCat);
     Build("vtTurbine", 0);
     ASSERT_EQ(Model.rowCount(), 2);
-    EXPECT_EQ(Text("laOffset"), "00000014");
+    EXPECT_EQ(Text("laOffset"), "1FFFFFFFA") << "past 4 GiB: nine digits";
     EXPECT_EQ(TabCaption("pcSensor", "tsSensorFields"), "STRU_TELE_JETCAT2");
     QTest::mouseClick(Find<QPushButton>("bbNext"), Qt::LeftButton);
-    EXPECT_EQ(Text("laOffset"), "00000028");
+    EXPECT_EQ(Text("laOffset"), "20000000E");
     EXPECT_EQ(TabCaption("pcSensor", "tsSensorFields"), "STRU_TELE_JETCAT");
 }
 

@@ -28,6 +28,9 @@ TEST(RawRecord, HexTexts)
     EXPECT_EQ(HexBytes(bytes, false), "0A FF 00");
     EXPECT_EQ(OffsetText(0x1234), "00001234");
     EXPECT_EQ(OffsetText(0x123456789ULL), "123456789");
+    EXPECT_EQ(OffsetText(0xABCDEF), "00ABCDEF");
+    EXPECT_EQ(OffsetText(0xFEDCBA98), "FEDCBA98");
+    EXPECT_EQ(OffsetText(0xA0B0C0D0E0ULL), "A0B0C0D0E0");
     EXPECT_EQ(WithoutBlanks("10 27 00 00"), "10270000");
 }
 

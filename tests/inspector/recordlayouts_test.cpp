@@ -1,5 +1,6 @@
-// The record-layout table against the record definitions: every layout fits the 14-byte payload, the
-// lists hold the layouts in their order with distinct keys, every record class of the log core but the
+// The record-layout table against the record definitions and against every layout's fields written out
+// here: every layout fits the 14-byte payload, the lists hold the layouts in their order with distinct
+// keys and the fields with their types, names and counts, every record class of the log core but the
 // three without bytes to explain has a layout, and the lookups by identifier, by smart-battery sub-record
 // and by transmitter-input capture find what they must.
 #include "core/sensors.h"
@@ -45,6 +46,139 @@ const std::vector<TLayoutCase> TxCases = {
     {0x02, "STRU_TX_ANALOG_X", 14},
 };
 
+// Every layout's fields in byte order as "type name" or "type name[count]", parted by ", ": the table
+// of layouts written out on its own, so that a changed type, name or count of any field shows.
+struct TLayoutFields {
+    uint8_t Key;
+    const char* Name;
+    const char* Fields;
+};
+const std::vector<TLayoutFields> SensorFields = {
+    {0x01, "STRU_TELE_VOLTAGE",
+     "UINT16 voltage"},
+    {0x03, "STRU_TELE_IHIGH",
+     "INT16 current, INT16 dummy"},
+    {0x0A, "STRU_TELE_POWERBOX",
+     "UINT16 volt1, UINT16 volt2, UINT16 capacity1, UINT16 capacity2, UINT16 spare16_1, UINT16 spare16_2, "
+     "UINT8 spare, UINT8 alarms"},
+    {0x0B, "STRU_TELE_LAPTIMER",
+     "UINT8 lapNumber, UINT8 gateNumber, UINT32 lastLapTime, UINT32 gateTime, UINT8 unused[4]"},
+    {0x0C, "STRU_TELE_TEXTGEN",
+     "UINT8 lineNumber, char text[13]"},
+    {0x11, "STRU_TELE_SPEED",
+     "UINT16 airspeed, UINT16 maxAirspeed"},
+    {0x12, "STRU_TELE_ALT",
+     "INT16 altitude, INT16 maxAltitude"},
+    {0x14, "STRU_TELE_G_METER",
+     "INT16 GForceX, INT16 GForceY, INT16 GForceZ, INT16 maxGForceX, INT16 maxGForceY, INT16 maxGForceZ, "
+     "INT16 minGForceZ"},
+    {0x15, "STRU_TELE_JETCAT",
+     "UINT8 status, UINT8 throttle, UINT16 packVoltage, UINT16 pumpVoltage, UINT32 RPM, UINT16 EGT, "
+     "UINT8 offCondition, UINT8 spare"},
+    {0x16, "STRU_TELE_GPS_LOC",
+     "UINT16 altitudeLow, UINT32 latitude, UINT32 longitude, UINT16 course, UINT8 HDOP, UINT8 GPSflags"},
+    {0x17, "STRU_TELE_GPS_STAT",
+     "UINT16 speed, UINT32 UTC, UINT8 numSats, UINT8 altitudeHigh"},
+    {0x18, "STRU_TELE_RX_MAH",
+     "INT16 current_A, UINT16 chargeUsed_A, UINT16 volts_A, INT16 current_B, UINT16 chargeUsed_B, "
+     "UINT16 volts_B, UINT8 alerts, UINT8 highCharge"},
+    {0x19, "STRU_TELE_JETCAT2",
+     "UINT16 FuelFlowRateMLMin, UINT32 RestFuelVolumeInTankML, UINT8 ECUbatteryPercent"},
+    {0x1A, "STRU_TELE_GYRO",
+     "INT16 gyroX, INT16 gyroY, INT16 gyroZ, INT16 maxGyroX, INT16 maxGyroY, INT16 maxGyroZ"},
+    {0x1B, "STRU_TELE_ATTMAG",
+     "INT16 attRoll, INT16 attPitch, INT16 attYaw, INT16 magX, INT16 magY, INT16 magZ, UINT16 heading"},
+    {0x20, "STRU_TELE_ESC",
+     "UINT16 RPM, UINT16 voltsInput, UINT16 tempFET, UINT16 currentMotor, UINT16 tempBEC, UINT8 currentBEC, "
+     "UINT8 voltsBEC, UINT8 throttle, UINT8 powerOut"},
+    {0x22, "STRU_TELE_FUEL",
+     "UINT16 fuelConsumed_A, UINT16 flowRate_A, UINT16 temp_A, UINT16 fuelConsumed_B, UINT16 flowRate_B, "
+     "UINT16 temp_B, UINT16 spare"},
+    {0x34, "STRU_TELE_FP_MAH",
+     "INT16 current_A, INT16 chargeUsed_A, UINT16 temp_A, INT16 current_B, INT16 chargeUsed_B, "
+     "UINT16 temp_B, UINT16 spare"},
+    {0x36, "STRU_TELE_DIGITAL_AIR",
+     "UINT16 digital, UINT16 spare1, UINT16 pressure[4], UINT16 spare2"},
+    {0x3A, "STRU_TELE_LIPOMON",
+     "UINT16 cell[6], UINT16 temp"},
+    {0x3F, "STRU_TELE_LIPOMON_14",
+     "UINT8 cell[14]"},
+    {0x40, "STRU_TELE_VARIO_S",
+     "INT16 altitude, INT16 delta_0250ms, INT16 delta_0500ms, INT16 delta_1000ms, INT16 delta_1500ms, "
+     "INT16 delta_2000ms, INT16 delta_3000ms"},
+    {0x42, "STRU_SMARTBATT_HEADER",
+     "UINT8 typeChannel, UINT8 msgData[13]"},
+    {0x50, "STRU_TELE_USER_16SU",
+     "INT16 sField1, INT16 sField2, INT16 sField3, UINT16 uField1, UINT16 uField2, UINT16 uField3, "
+     "UINT16 uField4"},
+    {0x52, "STRU_TELE_USER_16SU32U",
+     "INT16 sField1, INT16 sField2, UINT16 uField1, UINT16 uField2, UINT16 uField3, UINT32 u32Field"},
+    {0x54, "STRU_TELE_USER_16SU32S",
+     "INT16 sField1, INT16 sField2, UINT16 uField1, UINT16 uField2, UINT16 uField3, INT32 s32Field"},
+    {0x56, "STRU_TELE_USER_16U32SU",
+     "UINT16 uField1, INT32 s32Field, UINT32 u32Field1, UINT32 u32Field2"},
+    {0x59, "STRU_TELE_MULTI_TEMP",
+     "UINT8 temperature[9], UINT8 throttlePct, UINT16 RPM, UINT8 batteryV, UINT8 spare"},
+    {0x71, "STRU_TELE_XF_QOS",
+     "UINT8 ant1, UINT8 ant2, UINT8 quality, INT8 SNR, UINT8 activeAnt, UINT8 RFmode, UINT8 upPower, "
+     "UINT8 downlink, UINT8 qualityDown, INT8 SNRdown"},
+    {0x7E, "STRU_TELE_RPM",
+     "UINT16 microseconds, UINT16 volts, INT16 temperature, INT8 dBm_A, INT8 dBm_B, UINT16 spare[2], "
+     "UINT16 fastbootUptime"},
+    {0xFE, "STRU_TELE_RPM",
+     "UINT16 microseconds, UINT16 volts, INT16 temperature, INT8 dBm_A, INT8 dBm_B, UINT16 spare[2], "
+     "UINT16 fastbootUptime"},
+    {0x7F, "STRU_TELE_QOS",
+     "UINT16 A, UINT16 B, UINT16 L, UINT16 R, UINT16 F, UINT16 H, UINT16 rxVoltage"},
+    {0xFF, "STRU_TELE_QOS",
+     "UINT16 A, UINT16 B, UINT16 L, UINT16 R, UINT16 F, UINT16 H, UINT16 rxVoltage"},
+};
+const std::vector<TLayoutFields> SmartBattFields = {
+    {0x00, "STRU_SMARTBATT_REALTIME",
+     "UINT8 typeChannel, INT8 temperature_C, UINT32 dischargeCurrent_mA, UINT16 batteryCapacityUsage_mAh, "
+     "UINT16 minCellVoltage_mV, UINT16 maxCellVoltage_mV, UINT8 rfu[2]"},
+    {0x10, "STRU_SMARTBATT_CELLS",
+     "UINT8 typeChannel, INT8 temperature_C, UINT16 cellVoltage_mV[6]"},
+    {0x20, "STRU_SMARTBATT_CELLS",
+     "UINT8 typeChannel, INT8 temperature_C, UINT16 cellVoltage_mV[6]"},
+    {0x30, "STRU_SMARTBATT_CELLS",
+     "UINT8 typeChannel, INT8 temperature_C, UINT16 cellVoltage_mV[6]"},
+};
+const std::vector<TLayoutFields> TxFields = {
+    {0x00, "STRU_TX_DIGITAL",
+     "UINT64 swDigital"},
+    {0x01, "STRU_TX_ANALOG_B",
+     "INT16 knob_R, INT16 stick_Thr, INT16 stick_Ele, INT16 stick_Ail, INT16 stick_Rud, INT16 slider_L, "
+     "INT16 slider_R"},
+    {0x02, "STRU_TX_ANALOG_X",
+     "INT16 pot_3, INT16 pot_4, INT16 pot_5, INT16 pot_6, INT16 knob_L, INT16 tbd_1, INT16 tbd_2"},
+};
+
+// A layout's fields in the form of the table above.
+std::string FieldsText(const TStruct& layout)
+{
+    std::string text;
+    for (const TFieldDef& f : layout.Fields) {
+        if (!text.empty())
+            text += ", ";
+        text += f.DataType + " " + f.Name;
+        if (f.Len != 1)
+            text += "[" + std::to_string(f.Len) + "]";
+    }
+    return text;
+}
+
+void ExpectFields(const TStructs& list, const std::vector<TLayoutFields>& table)
+{
+    ASSERT_EQ(list.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].Name);
+        EXPECT_EQ(list[i].Id, table[i].Key);
+        EXPECT_EQ(list[i].Name, table[i].Name);
+        EXPECT_EQ(FieldsText(list[i]), table[i].Fields);
+    }
+}
+
 void ExpectList(const TStructs& list, const std::vector<TLayoutCase>& cases)
 {
     ASSERT_EQ(list.size(), cases.size());
@@ -82,6 +216,15 @@ TEST(RecordLayouts, ListsInTheirOrderFitThePayload)
     EXPECT_EQ(FieldCount(SensorStructs()) + FieldCount(SmartBattStructs()) + FieldCount(TxStructs()), 207u);
     // Built once: every call answers the same lists.
     EXPECT_EQ(&RecordLayouts(), &RecordLayouts());
+}
+
+// Regression: a field's type changed (INT16 to UINT16) went unnoticed, since only the names and sizes
+// of the layouts were compared.
+TEST(RecordLayouts, EveryFieldAsTheTableGivesIt)
+{
+    ExpectFields(SensorStructs(), SensorFields);
+    ExpectFields(SmartBattStructs(), SmartBattFields);
+    ExpectFields(TxStructs(), TxFields);
 }
 
 // Every identifier the log core makes a record of has a layout, except the transmitter inputs (laid out

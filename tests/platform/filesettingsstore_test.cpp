@@ -10,6 +10,8 @@
 #include "support/folderfiles.h"
 
 #include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -445,6 +447,93 @@ TEST(FileSettingsStore, LeftoversOfAKilledWriteAreRemovedAtStart)
     TFileSettingsStore store(fileName);
     EXPECT_EQ(store.State(), TSettingsFileState::Missing);
     EXPECT_EQ(FilesIn(dir / "quorlin"), std::vector<std::string>{"notes.txt"});
+}
+
+// Regression: the "settings.conf.XXXXXX" copies that older versions left when a write was killed stayed
+// in the folder for ever. Only leftovers go; a live write's file and names a person chose stay.
+TEST(FileSettingsStore, LeftoversOfOlderVersionsGoAtStartAndLiveFilesStay)
+{
+    TTempDir dir;
+    const std::string folder = dir / "quorlin";
+    fs::create_directories(folder);
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::time_t now = time(nullptr);
+    const std::string temp = std::string(TempFilePrefix), suffix = std::string(TempFileSuffix);
+    struct TFile {
+        std::string Name;
+        std::time_t Age;  // seconds since it was last written
+        bool Removed;
+    } files[] = {
+        {temp + std::to_string(gone) + "-q1W2e3" + suffix, 0, true},           // a killed write of ours
+        {temp + std::to_string(getpid()) + "-q1W2e3" + suffix, 0, false},      // a write going on
+        {"settings.conf.Ab3xY9", 120, true},                                   // an older version's
+        {"settings.conf.00aB7z", 3600 * 24 * 90, true},                        // long ago
+        {"settings.conf.K2ndpQ", 5, false},                                    // being written just now
+        {"settings.conf.backup", 3600, false},                                 // named by a person
+        {"settings.conf.Ab3xY", 3600, false},                                  // five characters
+        {"settings.conf.Ab3xY9.old", 3600, false},
+        {"settings.conf.Ab_xY9", 3600, false},
+        {"other.conf.Ab3xY9", 3600, false},
+        {"settings.conf.damaged-20260101-101010", 3600, false},
+    };
+    for (const TFile& f : files) {
+        WriteFileBytes(folder + "/" + f.Name, "# quorlin settings 1\n[half");
+        const timespec times[2] = {{now - f.Age, 0}, {now - f.Age, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + f.Name).c_str(), times, 0), 0) << f.Name;
+    }
+    fs::create_directory(folder + "/settings.conf.Zz9Zz9");  // a folder is never removed
+    WriteFileBytes(folder + "/settings.conf", "# quorlin settings 1\n[k]\ni v=1\n");
+
+    TFileSettingsStore store(folder + "/settings.conf", now);
+    EXPECT_EQ(store.State(), TSettingsFileState::Read);
+    std::vector<std::string> expected = {"settings.conf", "settings.conf.Zz9Zz9"};
+    for (const TFile& f : files)
+        if (!f.Removed)
+            expected.push_back(f.Name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(folder), expected);
+}
+
+// Regression: every save made the settings file readable by its owner alone, whatever the user had set.
+TEST(FileSettingsStore, SavingKeepsTheFilesPermissions)
+{
+    TTempDir dir;
+    const std::string fileName = dir / "settings.conf";
+    for (const mode_t mode : {0644u, 0640u, 0600u, 0660u}) {
+        SCOPED_TRACE(std::to_string(mode >> 6) + std::to_string(mode >> 3 & 7) + std::to_string(mode & 7));
+        WriteFileBytes(fileName, "# quorlin settings 1\n[k]\ni v=1\n");
+        ASSERT_EQ(chmod(fileName.c_str(), mode), 0);
+        {
+            TFileSettingsStore store(fileName);
+            ASSERT_TRUE(store.OpenKey("k", false));
+            ASSERT_TRUE(store.WriteInteger("v", 2));
+            ASSERT_TRUE(store.Flush()) << store.FlushError();
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(fileName.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_NE(ReadFileBytes(fileName).find("i v=2"), std::string::npos) << "the file was written";
+    }
+
+    // Behind a link: the file the link leads to keeps its permissions.
+    fs::create_directories(dir / "dotfiles");
+    WriteFileBytes(dir / "dotfiles/quorlin.conf", "# quorlin settings 1\n[k]\ni v=1\n");
+    ASSERT_EQ(chmod((dir / "dotfiles/quorlin.conf").c_str(), 0644), 0);
+    fs::create_symlink("dotfiles/quorlin.conf", dir / "linked.conf");
+    {
+        TFileSettingsStore store(dir / "linked.conf");
+        ASSERT_TRUE(store.OpenKey("k", false));
+        ASSERT_TRUE(store.WriteInteger("v", 3));
+        ASSERT_TRUE(store.Flush()) << store.FlushError();
+    }
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "dotfiles/quorlin.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_TRUE(fs::is_symlink(dir / "linked.conf"));
 }
 
 TEST(FileSettingsStore, AnUnreadableFileReadsAsEmpty)

@@ -52,6 +52,13 @@ public:
         return *this;
     }
 
+    // The next record lies at this file offset, the ones after it follow it.
+    TTestSession& SkipTo(uint64_t offset)
+    {
+        FOffset = offset;
+        return *this;
+    }
+
     // The record added last (to attach a GPS position record to it, for instance).
     TSensorData& Last() const { return *FSession->Data().back(); }
 

@@ -1,4 +1,5 @@
-// Export files read back by other programs: the KML by GDAL's ogrinfo, the CSV by Python's csv module.
+// Export files read back by other programs: the KML by GDAL's ogrinfo, the CSV by Python's csv module
+// and by a spreadsheet's importer (Gnumeric's ssconvert).
 #include "progressrecorder.h"
 #include "support/tempfiles.h"
 
@@ -102,10 +103,16 @@ TEST_F(ReadBack, PythonCsvReadsTheCells)
     t.Fields(1).Caption = "Text, \"quoted\"";
     t.Fields(2).DisplayFormat = "#0.00";
     t.Open();
-    const std::vector<std::string> texts = {"plain", "a,b", "a;b", "say \"hi\"", "two\r\nlines", "=1+2",
-                                            "@home", "-12.5", "-", "", "Fl\xC3\xBCgel", " padded "};
+    // Each text and the cell Python reads: the text itself, or, for a text a spreadsheet would take for
+    // a formula, the text after the apostrophe that makes a spreadsheet read it as text.
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"plain", "plain"},        {"a,b", "a,b"},         {"a;b", "a;b"},
+        {"say \"hi\"", "say \"hi\""}, {"two\r\nlines", "two\r\nlines"}, {"=1+2", "'=1+2"},
+        {"@home", "'@home"},       {"-12.5", "-12.5"},     {"-", "'-"},
+        {"", ""},                  {"\tTab", "'\tTab"},    {"Fl\xC3\xBCgel", "Fl\xC3\xBCgel"},
+        {" padded ", " padded "}};
     for (size_t i = 0; i < texts.size(); ++i)
-        t.AppendRecord({static_cast<uint32_t>(i * 10), texts[i], -1.5 * static_cast<double>(i)});
+        t.AppendRecord({static_cast<uint32_t>(i * 10), texts[i].first, -1.5 * static_cast<double>(i)});
 
     for (char separator : {',', ';'}) {
         SCOPED_TRACE(std::string("separator ") + separator);
@@ -132,8 +139,157 @@ TEST_F(ReadBack, PythonCsvReadsTheCells)
         }
         std::vector<std::vector<std::string>> expected = {{"Timestamp", "Text, \"quoted\"", "Value"}};
         for (uint32_t r = 0; r < t.RecordCount(); ++r)
-            expected.push_back({t.Fields(0).DisplayTextAt(r), t.Fields(1).DisplayTextAt(r), t.Fields(2).DisplayTextAt(r)});
+            expected.push_back({t.Fields(0).DisplayTextAt(r), texts[r].second, t.Fields(2).DisplayTextAt(r)});
         EXPECT_EQ(rows, expected);
         EXPECT_EQ(expected[5][1], "two\r\nlines");
+    }
+}
+
+namespace {
+
+// A cell as the spreadsheet holds it after reading the CSV: its value type (Gnumeric's numbers: 40 a
+// number, 60 a text; none for a formula) and its content (the formula's text for a formula).
+struct TSheetCell {
+    int Row = 0;
+    int Col = 0;
+    std::string Type;
+    std::string Content;
+};
+
+std::string XmlAttribute(const std::string& tag, const std::string& name)
+{
+    const std::string key = " " + name + "=\"";
+    const size_t at = tag.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size();
+    return tag.substr(from, tag.find('"', from) - from);
+}
+
+std::string XmlText(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '&') {
+            out += s[i];
+            continue;
+        }
+        const size_t end = s.find(';', i);
+        const std::string entity = s.substr(i + 1, end - i - 1);
+        if (entity == "amp")
+            out += '&';
+        else if (entity == "lt")
+            out += '<';
+        else if (entity == "gt")
+            out += '>';
+        else if (entity == "quot")
+            out += '"';
+        else if (entity == "apos")
+            out += '\'';
+        else if (entity.starts_with("#x"))
+            out += static_cast<char>(std::stoi(entity.substr(2), nullptr, 16));
+        else if (entity.starts_with("#"))
+            out += static_cast<char>(std::stoi(entity.substr(1)));
+        i = end;
+    }
+    return out;
+}
+
+// The cells of the spreadsheet's own file (Gnumeric's uncompressed XML), in the order written.
+std::vector<TSheetCell> SheetCells(const std::string& xml)
+{
+    std::vector<TSheetCell> cells;
+    const std::string open = "<gnm:Cell ", close = "</gnm:Cell>";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t tagEnd = xml.find('>', at);
+        const std::string tag = xml.substr(at, tagEnd - at);
+        TSheetCell cell;
+        cell.Row = std::stoi(XmlAttribute(tag, "Row"));
+        cell.Col = std::stoi(XmlAttribute(tag, "Col"));
+        cell.Type = XmlAttribute(tag, "ValueType");
+        if (xml[tagEnd - 1] != '/')
+            cell.Content = XmlText(xml.substr(tagEnd + 1, xml.find(close, tagEnd) - tagEnd - 1));
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+}  // namespace
+
+// Regression: a text such as "=1+1" was only put in double quotes, and a spreadsheet still read it as a
+// formula (a column captioned "=SUM(1)" came out as 1); a text beginning with a tab was written bare.
+TEST_F(ReadBack, SpreadsheetReadsTextsAsTextAndNumbersAsNumbers)
+{
+    if (std::string(QUORLIN_SSCONVERT).empty())
+        GTEST_SKIP() << "ssconvert is not installed (scripts/deps.sh installs gnumeric)";
+    TTable t("vtText");
+    t.AddField({"Timestamp", fcLongWord});
+    t.AddField({"Text", fcString, 60});
+    t.AddField({"Value", fcSingle});
+    t.Fields(0).OnGetText = thTimestamp;
+    t.Fields(1).Caption = "=SUM(1)";
+    t.Fields(2).Caption = "@Value";
+    t.Fields(2).DisplayFormat = "#0.00";
+    t.Open();
+    // The texts; a text that is a number is one to the spreadsheet too.
+    struct TCase {
+        std::string Text;
+        bool Number;
+    };
+    const std::vector<TCase> texts = {
+        {"=1+1", false},  {"+1+1", false},     {"-1+1", false}, {"@SUM(1)", false}, {"\tTab", false},
+        {"-", false},     {"=say \"hi\", two", false},           {"plain", false},  {"-12.5", true},
+        {"+7", true},     {"=A1", false},      {"-SUM(1)", false}};
+    for (size_t i = 0; i < texts.size(); ++i)
+        t.AppendRecord({static_cast<uint32_t>(i * 10), texts[i].Text, 2.25 - static_cast<double>(i)});
+
+    const std::string file = Path("cells.csv");
+    {
+        TProgressRecorder progress;
+        TExportFile out(file);
+        WriteTableCsv(t, ',', progress, out);
+        out.Commit();
+    }
+    const std::string sheet = Path("cells.xml");
+    int status = 0;
+    // The importer keeps its preferences in memory and its files in the test's folder, not the user's.
+    const std::string environment = "GSETTINGS_BACKEND=memory HOME=" + Quoted(FFolder.Path()) +
+                                    " XDG_CONFIG_HOME=" + Quoted(Path("config")) + " XDG_CACHE_HOME=" +
+                                    Quoted(Path("cache")) + " ";
+    const std::string output = RunCommand(environment + std::string(QUORLIN_SSCONVERT) + " -T Gnumeric_XmlIO:sax:0 " +
+                                              Quoted(file) + " " + Quoted(sheet) + " 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << output;
+    const std::vector<TSheetCell> cells = SheetCells(ReadFileBytes(sheet));
+    ASSERT_EQ(cells.size(), 3 * (texts.size() + 1)) << ReadFileBytes(sheet);
+
+    const std::string text = "60", number = "40";
+    auto cell = [&](int row, int col) -> const TSheetCell& {
+        for (const TSheetCell& c : cells)
+            if (c.Row == row && c.Col == col)
+                return c;
+        ADD_FAILURE() << "no cell at row " << row << ", column " << col;
+        return cells.front();
+    };
+    const std::string captions[] = {"Timestamp", "=SUM(1)", "@Value"};
+    for (int col = 0; col < 3; ++col) {
+        EXPECT_EQ(cell(0, col).Type, text) << captions[col];
+        EXPECT_EQ(cell(0, col).Content, captions[col]);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        SCOPED_TRACE(texts[i].Text);
+        EXPECT_FALSE(cell(row, 0).Type.empty()) << "the time is no formula: " << cell(row, 0).Content;
+        const TSheetCell& c = cell(row, 1);
+        if (texts[i].Number) {
+            EXPECT_EQ(c.Type, number);
+            EXPECT_EQ(std::stod(c.Content), std::stod(texts[i].Text));
+        } else {
+            EXPECT_EQ(c.Type, text);
+            EXPECT_EQ(c.Content, texts[i].Text);
+        }
+        const TSheetCell& v = cell(row, 2);
+        EXPECT_EQ(v.Type, number) << v.Content;
+        EXPECT_EQ(std::stod(v.Content), 2.25 - static_cast<double>(i));
     }
 }

@@ -60,39 +60,48 @@ TEST(CsvExport, QuotingTable)
         std::string Text;
         char Separator;
         std::string Field;
+        TCsvCellForm Form;
     };
+    const auto P = TCsvCellForm::Plain, Q = TCsvCellForm::Quoted, T = TCsvCellForm::AsText;
     const Case cases[] = {
-        {"plain", ',', "plain"},
-        {"", ',', ""},
-        {"a,b", ',', "\"a,b\""},
-        {"a,b", ';', "a,b"},
-        {"a;b", ';', "\"a;b\""},
-        {"a;b", ',', "a;b"},
-        {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
-        {"\"", ';', "\"\"\"\""},
-        {"two\nlines", ',', "\"two\nlines\""},
-        {"cr\r", ',', "\"cr\r\""},
-        {"=SUM(A1:A9)", ',', "\"=SUM(A1:A9)\""},
-        {"@cmd", ',', "\"@cmd\""},
-        {"+x", ',', "\"+x\""},
-        {"-", ',', "\"-\""},
-        {"-n/a", ';', "\"-n/a\""},
-        {"-1.5", ',', "-1.5"},
-        {"+12", ',', "+12"},
-        {"-1E-7", ',', "-1E-7"},
-        {"+1.5E20", ',', "+1.5E20"},
-        {"-.5", ',', "-.5"},
-        {"-1E", ',', "\"-1E\""},
-        {"-1.5.2", ',', "\"-1.5.2\""},
-        {"1-2", ',', "1-2"},
-        {"n/a", ',', "n/a"},
-        {"0:01:02.50", ';', "0:01:02.50"},
+        {"plain", ',', "plain", P},
+        {"", ',', "", P},
+        {"a,b", ',', "\"a,b\"", Q},
+        {"a,b", ';', "a,b", P},
+        {"a;b", ';', "\"a;b\"", Q},
+        {"a;b", ',', "a;b", P},
+        {"say \"hi\"", ',', "\"say \"\"hi\"\"\"", Q},
+        {"\"", ';', "\"\"\"\"", Q},
+        {"two\nlines", ',', "\"two\nlines\"", Q},
+        {"cr\r", ',', "\"cr\r\"", Q},
+        {"tab\tinside", ',', "tab\tinside", P},
+        // Texts a spreadsheet would read as a formula get a leading apostrophe inside the quotes.
+        {"=SUM(A1:A9)", ',', "\"'=SUM(A1:A9)\"", T},
+        {"@cmd", ',', "\"'@cmd\"", T},
+        {"+x", ',', "\"'+x\"", T},
+        {"-", ',', "\"'-\"", T},
+        {"-n/a", ';', "\"'-n/a\"", T},
+        {"\tindented", ',', "\"'\tindented\"", T},
+        {"\rreturn", ',', "\"'\rreturn\"", T},
+        {"=say \"hi\", twice", ',', "\"'=say \"\"hi\"\", twice\"", T},
+        {"-1E", ',', "\"'-1E\"", T},
+        {"-1.5.2", ',', "\"'-1.5.2\"", T},
+        // Numbers stay numbers, whatever their sign.
+        {"-1.5", ',', "-1.5", P},
+        {"+12", ',', "+12", P},
+        {"-1E-7", ',', "-1E-7", P},
+        {"+1.5E20", ',', "+1.5E20", P},
+        {"-.5", ',', "-.5", P},
+        {"1-2", ',', "1-2", P},
+        {"n/a", ',', "n/a", P},
+        {"'quoted'", ',', "'quoted'", P},
+        {"0:01:02.50", ';', "0:01:02.50", P},
     };
     for (const Case& c : cases) {
         std::string line = "x";
         AppendCsvField(line, c.Text, c.Separator);
         EXPECT_EQ(line, "x" + c.Field) << c.Text << " with " << c.Separator;
-        EXPECT_EQ(CsvNeedsQuotes(c.Text, c.Separator), c.Field != c.Text) << c.Text;
+        EXPECT_EQ(CsvCellForm(std::string_view(c.Text), c.Separator), c.Form) << c.Text;
     }
 }
 
@@ -152,7 +161,7 @@ TEST(CsvExport, TextsAndCaptionsAreQuotedWhenTheyMustBe)
     EXPECT_EQ(Csv(t, ';'),
               "Timestamp;\"Text; \"\"quoted\"\"\"\r\n"
               "0:00:00.01;\"a;b\"\r\n"
-              "0:00:00.02;\"=1+1\"\r\n"
+              "0:00:00.02;\"'=1+1\"\r\n"
               "0:00:00.03;-12.5\r\n"
               "0:00:00.04;\"two\r\nlines\"\r\n");
     EXPECT_EQ(CsvBlockSeparatorLine(';'), ";\r\n");
@@ -362,7 +371,7 @@ TEST(MixedCsv, CellTextsAsTheTableCsvWritesThem)
               "0:00:02.00,,4294967295\r\n"
               "0:00:03.00,,4294967295\r\n"
               "0:00:04.00,16777217,\"say \"\"hi\"\", then\"\r\n"
-              "0:00:04.00,7,\"-x\"\r\n");
+              "0:00:04.00,7,\"'-x\"\r\n");  // a text a spreadsheet would take for a formula
 
     // The header is not cut, however long the caption; a caption holding the separator is quoted.
     src.Fields(1).Caption = std::string(300, 'c');

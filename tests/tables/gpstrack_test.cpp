@@ -150,6 +150,36 @@ TEST(GpsTrack, SummaryValues)
     EXPECT_NEAR(s->LengthMetres, 111.195f, 0.001f);
 }
 
+// The duration runs from the first row to the last in time order, fix or not: a track that loses its
+// fix before the end still lasts until the last row, and one that finds it late from the first row.
+TEST(GpsTrack, DurationCountsEveryRowNotOnlyThoseWithAFix)
+{
+    struct Case {
+        const char* what;
+        std::vector<TRow> rows;
+        uint32_t duration;
+        const char* text;
+    } cases[] = {
+        {"the fix lost before the last rows",
+         {At(100, 0.001f, 20), At(200, 0.002f, 20), Values(300, 3, 1, 1, 1), Values(650, 0, 1, 1, 1)},
+         550, "0:00:05.50"},
+        {"the fix found after the first rows, lost before the last",
+         {Values(0, 2, 1, 1, 1), At(100, 0.001f, 20), Values(640, 3, 1, 1, 1), At(380, 0.002f, 20)},
+         640, "0:00:06.40"},
+        {"one row with a fix between rows without",
+         {Values(20, 1, 1, 1, 1), At(50, 0.001f, 20), Values(99, 3, 1, 1, 1)},
+         79, "0:00:00.79"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = GpsTable(c.rows);
+        const std::optional<TGpsTrackSummary> s = SummariseGpsTrack(*t);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->Duration, c.duration);
+        EXPECT_EQ(GpsTrackTexts(*s, luMetric).TrackTime, c.text);
+    }
+}
+
 TEST(GpsTrack, LeavesTheOrderAndTheCurrentRecord)
 {
     const std::vector<TRow> rows = {Values(0, 8, 20, 1, 1), Values(10, 8, 50, 1, 1), Values(20, 2, 10, 1, 1),
