@@ -112,6 +112,9 @@ int RegisterMappedLog(const void* base, std::size_t size)
     return -1;
 }
 
+// A file of a few pages is read: mapping it and taking the mapping down again costs more than the copy.
+constexpr std::size_t SmallestMappedFile = 16 * 1024;
+
 // The file stays open beside its mapping, so that a cut made later can be seen.
 class TMappedBytes final : public TLogBytes {
 public:
@@ -195,7 +198,7 @@ TLogBytesRef TLogBytes::OpenFile(const std::string& fileName)
     if (S_ISDIR(st.st_mode))
         throw TLogFileError(SysError("Cannot read file", fileName, EISDIR));
     const auto size = static_cast<std::size_t>(st.st_size);
-    if (S_ISREG(st.st_mode) && size > 0) {
+    if (S_ISREG(st.st_mode) && size >= SmallestMappedFile) {
         // The pages come from the page cache as they are; populated at once, so that the parse does not
         // take a fault per page.
         void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.Fd, 0);

@@ -32,8 +32,8 @@ private:
     const TLogBytes* FBytes = nullptr;
 };
 
-// The bytes of a log file: mapped read-only, or read whole where the file cannot be mapped. FileOffset
-// is the file position of Base[0].
+// The bytes of a log file: mapped read-only, or read whole where the file is small or cannot be mapped.
+// FileOffset is the file position of Base[0].
 class TLogBytes {
 public:
     virtual ~TLogBytes() = default;
@@ -52,8 +52,8 @@ public:
     // away) and were replaced by zeros. Always false for a file read whole.
     virtual bool Changed() const { return false; }
 
-    // Maps the file (or reads it whole where it cannot be mapped); throws TLogFileError when it cannot
-    // be opened or read.
+    // Maps the file (or reads it whole where it is small or cannot be mapped); throws TLogFileError when it
+    // cannot be opened or read.
     static TLogBytesRef OpenFile(const std::string& fileName);
 
 protected:

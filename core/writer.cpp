@@ -3,11 +3,25 @@
 #include "core/replacefile.h"
 #include "core/sensors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t FlushBytes = std::size_t{1} << 20;
+constexpr std::size_t BlockBytes = 36;   // marker and body of a setup block
+constexpr std::size_t RecordBytes = 20;
+// A session's setup blocks and its start and end time records.
+constexpr std::size_t SessionFrameBytes = 5 * BlockBytes + 2 * RecordBytes;
+// The most the buffer gains between two flush checks: the end of one session, the start of the next and
+// one record with its paired position record.
+constexpr std::size_t MostBetweenChecks = SessionFrameBytes + 2 * RecordBytes;
+
+// At most what a session takes in the file: every record counted with a paired position record.
+std::size_t MostSessionBytes(const TTelemetrySession& s)
+{
+    return SessionFrameBytes + 2 * RecordBytes * s.Count();
+}
 
 void PutLe32(uint8_t* p, uint32_t v)
 {
@@ -32,15 +46,16 @@ void PutTimeRecord(std::vector<uint8_t>& out, uint32_t timestamp)
 
 struct TSourceChanged {};
 
-// Collects the blocks and hands them to the file a megabyte at a time.
+// Collects the blocks and hands them to the file a megabyte at a time. The buffer takes the room of what
+// is written, up to that megabyte: a short log is written without a megabyte of heap.
 class TTlmFileWriter {
 public:
-    explicit TTlmFileWriter(const std::string& target)
+    TTlmFileWriter(const std::string& target, std::size_t mostBytes)
     {
         std::string error;
         if (!FFile.Open(target, {}, error))
             throw TLogWriteError(error);
-        FBuf.reserve(FlushBytes + 256);
+        FBuf.reserve(std::min(mostBytes, FlushBytes + MostBetweenChecks));
     }
 
     std::vector<uint8_t>& Buffer() { return FBuf; }
@@ -151,7 +166,10 @@ TWriteResult ExportAllSessionsToTlm(const std::string& fileName, const TSessionL
                                     IWriteProgress* progress)
 {
     return Guarded([&] {
-        TTlmFileWriter w(fileName);
+        std::size_t most = 0;
+        for (std::size_t i = 0; i < sessions.size() && most < FlushBytes; ++i)
+            most += MostSessionBytes(*sessions[i]);
+        TTlmFileWriter w(fileName, most);
         std::vector<uint8_t>& out = w.Buffer();
         uint64_t last = sessions.empty() ? 0 : sessions.size() - 1;
         for (std::size_t i = 0; i < sessions.size(); ++i) {
@@ -164,6 +182,7 @@ TWriteResult ExportAllSessionsToTlm(const std::string& fileName, const TSessionL
                 w.MaybeFlush();
             }
             WriteTlmSessionEnd(out, s);
+            w.MaybeFlush();
         }
         w.Finish(ChangedLogBytes(sessions) != nullptr);
     });
@@ -173,7 +192,7 @@ TWriteResult ExportSessionToTlm(const std::string& fileName, const TTelemetrySes
                                 IWriteProgress* progress)
 {
     return Guarded([&] {
-        TTlmFileWriter w(fileName);
+        TTlmFileWriter w(fileName, MostSessionBytes(session));
         std::vector<uint8_t>& out = w.Buffer();
         WriteTlmSessionHeader(out, session);
         const auto& data = session.Data();

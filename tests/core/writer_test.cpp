@@ -1,17 +1,20 @@
 #include "core/parser.h"
 #include "core/sensors.h"
 #include "core/writer.h"
+#include "allocmeter.h"
 #include "sessioncompare.h"
 #include "support/tlmwriter.h"
 #include "support/folderfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <typeinfo>
 
 using namespace tlmtest;
 namespace fs = std::filesystem;
@@ -76,6 +79,25 @@ TlmWriter RichLog()
         .record(250, 0x20, Payload().be16(0, 600));
     w.header(b).endSetup().record(1000, 0x12, Payload().be16(0, 10)).record(1200, 0x12).record(1100, 0x40);
     return w;
+}
+
+// How many records of a differ from those of b in kind, raw bytes or paired position (a log too long
+// for a check per field).
+std::size_t RecordsDiffering(const TTelemetrySession& a, const TTelemetrySession& b)
+{
+    if (a.Count() != b.Count())
+        return std::max(a.Count(), b.Count());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.Count(); ++i) {
+        const TSensorData& x = *a.Data()[i];
+        const TSensorData& y = *b.Data()[i];
+        auto* gx = dynamic_cast<const TGPSSensor*>(&x);
+        auto* gy = dynamic_cast<const TGPSSensor*>(&y);
+        const bool same = typeid(x) == typeid(y) && x.RawData() == y.RawData() &&
+                          (!gx || gx->PosRawData() == gy->PosRawData());
+        differing += !same;
+    }
+    return differing;
 }
 
 class RecordingWriteProgress : public IWriteProgress {
@@ -294,6 +316,51 @@ TEST(LogWriter, ProgressMovesPerSessionOrPerRecord)
     ASSERT_TRUE(ExportSessionToTlm(out.path(), *sessions[1], &one).Ok);
     expected = {{0, 2}, {1, 2}, {2, 2}};  // deleted records count too
     EXPECT_EQ(one.steps, expected);
+}
+
+TEST(LogWriter, TheBufferTakesTheRoomOfWhatIsWrittenUpToAMegabyte)
+{
+    // A short log takes a few kilobytes of heap, not the megabyte a long one is handed over in.
+    TSessionList rich = Read(RichLog());
+    TempFile out;
+    allocmeter::Start();
+    const bool allOk = ExportAllSessionsToTlm(out.path(), rich).Ok;
+    const bool oneOk = ExportSessionToTlm(out.path(), *rich[0]).Ok;
+    const allocmeter::TCounts shortLog = allocmeter::Stop();
+    ASSERT_TRUE(allOk && oneOk);
+    EXPECT_LT(shortLog.Peak, 16 * 1024);
+
+    // A log of more than a megabyte, GPS pairs among its records: the buffer stays near a megabyte and
+    // the file reads back whole.
+    TlmWriter w;
+    for (uint32_t flight = 0; flight < 3; ++flight) {
+        w.header().endSetup();
+        for (uint32_t i = 0; i < 20000 - flight * 3000; ++i) {
+            if (i % 5 == 0)
+                w.record(100 + i, 0x17, GpsStats()).record(100 + i, 0x16, GpsPos());
+            else
+                w.record(100 + i, 0x01, Payload().be16(0, static_cast<uint16_t>(i)));
+        }
+    }
+    TSessionList sessions = Read(w);
+    ASSERT_EQ(sessions.size(), 3u);
+    ASSERT_NE(dynamic_cast<const TGPSSensor*>(sessions[0]->Data()[0]), nullptr);
+    allocmeter::Start();
+    TWriteResult all = ExportAllSessionsToTlm(out.path(), sessions);
+    const allocmeter::TCounts longLog = allocmeter::Stop();
+    ASSERT_TRUE(all.Ok) << all.Error;
+    EXPECT_LT(longLog.Peak, (1 << 20) + 16 * 1024);
+    EXPECT_GT(fs::file_size(out.path()), 1u << 20);
+    TSessionList back = Read(out.path());
+    ASSERT_EQ(back.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(RecordsDiffering(*sessions[i], *back[i]), 0u) << "flight " << i;
+
+    TWriteResult one = ExportSessionToTlm(out.path(), *sessions[1]);
+    ASSERT_TRUE(one.Ok) << one.Error;
+    TSessionList again = Read(out.path());
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(RecordsDiffering(*sessions[1], *again[0]), 0u);
 }
 
 TEST(LogWriter, EmptySessionListGivesAnEmptyFile)
