@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -132,6 +133,19 @@ struct TServices {
         services.ProgramFolder = ProgramFolder;
         return services;
     }
+};
+
+// Makes a locale the default for its lifetime and puts the old default back, also when a check fails
+// on the way: the tests of one program share one process.
+class TLocaleOverride {
+public:
+    explicit TLocaleOverride(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~TLocaleOverride() { QLocale::setDefault(FOld); }
+    TLocaleOverride(const TLocaleOverride&) = delete;
+    TLocaleOverride& operator=(const TLocaleOverride&) = delete;
+
+private:
+    const QLocale FOld;
 };
 
 // Sets environment variables for a test's lifetime and puts the old values back.

@@ -241,10 +241,10 @@ TEST_F(Export, CsvOfTheActivePage)
     EXPECT_FALSE(m.Progress().Visible());
 
     // A comma-decimal locale: ";" between the cells, "." in the numbers; the old file is replaced.
-    const QLocale old;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    ExportTo(QStringLiteral("volts.csv"));
-    QLocale::setDefault(old);
+    {
+        const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
+        ExportTo(QStringLiteral("volts.csv"));
+    }
     EXPECT_EQ(Contents(Files.Path("volts.csv")), Bom + VoltageBlock(3, ';'));
 
     // A name that is neither ".csv" nor ".tlm" on a page without coordinates: the KML fails, nothing is
@@ -296,10 +296,10 @@ TEST_F(Export, AllSessionsIntoOneCsv)
     m.SetSessionChanged(true);
     Services.Messages.Log.clear();
     Services.Messages.Answers = {true};
-    const QLocale old;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    ExportTo(QStringLiteral("all.csv"));
-    QLocale::setDefault(old);
+    {
+        const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
+        ExportTo(QStringLiteral("all.csv"));
+    }
     EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion},
                                                             {"error", "Unsupported file format."}}));
     EXPECT_EQ(Contents(Files.Path("all.csv")), Bom + VoltageBlock(3, ';') + ";\r\n;\r\n" + VoltageBlock(2, ';'));

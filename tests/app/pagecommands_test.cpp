@@ -138,10 +138,10 @@ TEST_F(PageCommands, CopyTwoRowsFromTheMenuOfTheWindow)
                            "File raw data...", "Restore colum defaults"}));
 
     // The texts come out with "." in the numbers and "," between them under a comma-decimal locale too.
-    const QLocale old;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TriggerMenuItem(VoltagePage, QStringLiteral("Copy selected records"));
-    QLocale::setDefault(old);
+    {
+        const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
+        TriggerMenuItem(VoltagePage, QStringLiteral("Copy selected records"));
+    }
     ASSERT_EQ(Services.Clipboard.Texts.size(), 1u);
     EXPECT_EQ(Services.Clipboard.Texts.back(), QStringLiteral("0:00:01.00,12.30,\r\n0:00:02.00,12.40,"));
 }

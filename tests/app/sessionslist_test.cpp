@@ -2,6 +2,7 @@
 // enabling rules of the data controls.
 #include "app/datacontrols.h"
 #include "app/sessionslist.h"
+#include "apptestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,11 @@ TEST(SessionsList, BindTypeText)
 
 TEST(SessionsList, PolesAndRatioIgnoreTheLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const apptest::TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(PolesRatioText(14, 150), QStringLiteral("14 / 1.50"));
     EXPECT_EQ(PolesRatioText(0, 0), QStringLiteral("0 / 0.00"));
     EXPECT_EQ(PolesRatioText(255, 65535), QStringLiteral("255 / 655.35"));
     EXPECT_EQ(RatioText(7), QStringLiteral("0.07"));
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(SessionsList, TimeZoneList)
