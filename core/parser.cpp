@@ -257,22 +257,33 @@ TParseResult ParseNew(const std::string& fileName, TSessionList& sessions, bool 
 }
 
 
-void tlmformat::TRecordReader::Note(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
+tlmformat::TRecordReader::TStep tlmformat::TRecordReader::Pair(const uint8_t* raw, uint64_t offset)
 {
-    const auto& rec = *reinterpret_cast<const TSensorData::TTelemetryData*>(raw);
-    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(raw);
+    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? raw[4] : TSensorData::GetId(raw);
     if (kind == siGpsStats) {
         FGps = raw;
         FGpsOffset = offset;
-        return;
+        return TStep::Held;
     }
-    if (kind == siGpsPosition && FGps) {
+    return kind == siGpsPosition && FGps ? TStep::Paired : TStep::Single;
+}
+
+void tlmformat::TRecordReader::Note(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
+{
+    const auto& rec = *reinterpret_cast<const TSensorData::TTelemetryData*>(raw);
+    switch (Pair(raw, offset)) {
+    case TStep::Held:
+        return;
+    case TStep::Paired: {
         const auto& held = *reinterpret_cast<const TSensorData::TTelemetryData*>(FGps);
         FGps = nullptr;
         TSensorData::NoteRecord(session, held);
-    } else {
+        return;
+    }
+    case TStep::Single:
         ParseSmartBattInfo(rec, session);
         TSensorData::NoteRecord(session, rec);
+        return;
     }
 }
 
@@ -287,14 +298,11 @@ void tlmformat::ReadRecordRun(TTelemetrySession& session, const uint8_t* first, 
 void tlmformat::TRecordReader::Read(TTelemetrySession& session, const uint8_t* raw, uint64_t offset)
 {
     const auto& rec = *reinterpret_cast<const TSensorData::TTelemetryData*>(raw);
-    const uint8_t kind = FPairBy == TGpsPairBy::Byte4 ? rec[4] : TSensorData::GetId(raw);
-    TSensorData* sensor = nullptr;
-    if (kind == siGpsStats) {
-        FGps = raw;
-        FGpsOffset = offset;
+    const TStep step = Pair(raw, offset);
+    if (step == TStep::Held)
         return;
-    }
-    if (kind == siGpsPosition && FGps) {
+    TSensorData* sensor = nullptr;
+    if (step == TStep::Paired) {
         const auto& held = *reinterpret_cast<const TSensorData::TTelemetryData*>(FGps);
         FGps = nullptr;
         sensor = TSensorData::CreateSensor(session, FGpsOffset, held);

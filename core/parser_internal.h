@@ -106,6 +106,11 @@ public:
     bool Holds() const { return FGps != nullptr; }
 
 private:
+    // The pairing Read and Note share: a statistics record is held; a position record after a held one
+    // pairs with it; any other record stands alone.
+    enum class TStep { Held, Paired, Single };
+    TStep Pair(const uint8_t* rec, uint64_t offset);
+
     TGpsPairBy FPairBy;
     const uint8_t* FGps = nullptr;  // the held GPS record, in the same log bytes
     uint64_t FGpsOffset = 0;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -37,6 +38,22 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace apptest {
+
+// A file's bytes, or "(missing)" when it cannot be read.
+inline std::string Contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(missing)";
+    return f.readAll().toStdString();
+}
+
+inline void WriteFile(const QString& path, const std::string& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content.data(), static_cast<qint64>(content.size()));
+}
 
 struct TMessage {
     std::string Kind;  // "error", "warning", "information", "question"

@@ -38,21 +38,6 @@ TlmWriter TwoFlights()
     return w;
 }
 
-std::string Contents(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return f.readAll().toStdString();
-}
-
-void WriteFile(const QString& path, const std::string& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content.data(), static_cast<qint64>(content.size()));
-}
-
 // Whether the text is the one told of a changed "log.tlm": the file, what happened, what to do.
 bool SpeaksOfTheChange(const QString& text)
 {

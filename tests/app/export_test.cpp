@@ -61,21 +61,6 @@ std::string VoltageBlock(int records, char sep = ',')
     return s;
 }
 
-std::string Contents(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return f.readAll().toStdString();
-}
-
-void WriteFile(const QString& path, const std::string& content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content.data(), static_cast<qint64>(content.size()));
-}
-
 // The id of a process that has ended.
 qint64 DeadProcessId()
 {
