@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds quorlin and runs every test: a normal build, then a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers. Ends with the time each phase took.
+# AddressSanitizer and UndefinedBehaviorSanitizer, whose tests run beside the fuzzers. Ends with the time
+# each phase took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -26,12 +27,22 @@ fuzz() {
   # Every parser and the writer under libFuzzer, about a minute per target.
   ./scripts/fuzz.sh
 }
+asan_tests_and_fuzz() {
+  # Side by side: the longest sanitizer tests run alone at the end and leave the fuzzers the other cores.
+  local fuzz_log=build-asan/fuzz-output.txt tests_status=0 fuzz_status=0
+  fuzz >"$fuzz_log" 2>&1 &
+  local fuzz_pid=$!
+  asan_tests || tests_status=$?
+  wait "$fuzz_pid" || fuzz_status=$?
+  cat "$fuzz_log"
+  [ "$tests_status" -eq 0 ] && [ "$fuzz_status" -eq 0 ]
+}
 
 times=()
-for phase in build tests asan_build asan_tests fuzz; do
+for phase in build tests asan_build asan_tests_and_fuzz; do
   start=$SECONDS
   "$phase"
-  times+=("$(printf '%-11s %4d s' "$phase" $((SECONDS - start)))")
+  times+=("$(printf '%-19s %4d s' "$phase" $((SECONDS - start)))")
 done
 echo "Phase times:"
 printf '  %s\n' "${times[@]}"
