@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -264,6 +265,18 @@ private:
     uint32_t FClock = 0;
 };
 
+// The setup header of the many-flight logs: a fixed-wing model in Mode B 22ms.
+std::array<uint8_t, 36> ShortFlightHeader(std::string_view modelName)
+{
+    std::array<uint8_t, 36> header{0xFF, 0xFF, 0xFF, 0xFF};
+    header[4 + 0] = 1;
+    header[4 + 2] = 0xB2;  // Mode B 22ms
+    header[4 + 4] = 10000 & 0xFF;
+    header[4 + 5] = 10000 >> 8;
+    std::memcpy(header.data() + 4 + 6, modelName.data(), modelName.size());
+    return header;
+}
+
 }  // namespace
 
 void WriteGeneratedLog(const std::string& path, const TLogGenOptions& options)
@@ -333,12 +346,7 @@ std::vector<uint8_t> MakeZeroSplitSessionsLog(uint32_t sessions)
 {
     std::vector<uint8_t> out;
     out.reserve(72 + std::size_t{sessions} * 44);
-    std::array<uint8_t, 36> header{0xFF, 0xFF, 0xFF, 0xFF};
-    header[4 + 0] = 1;
-    header[4 + 2] = 0xB2;  // Mode B 22ms
-    header[4 + 4] = 10000 & 0xFF;
-    header[4 + 5] = 10000 >> 8;
-    std::memcpy(header.data() + 4 + 6, "Old Timer", 9);
+    const std::array<uint8_t, 36> header = ShortFlightHeader("Old Timer");
     out.insert(out.end(), header.begin(), header.end());
     std::array<uint8_t, 36> endSetup{0xFF, 0xFF, 0xFF, 0xFF, 0x17, 0x17};
     out.insert(out.end(), endSetup.begin(), endSetup.end());
@@ -358,12 +366,7 @@ std::vector<uint8_t> MakeTinySessionsLog(uint64_t bytes)
     const auto sessions = static_cast<std::size_t>(bytes / SessionBytes);
     std::vector<uint8_t> out;
     out.reserve(sessions * SessionBytes);
-    std::array<uint8_t, 36> header{0xFF, 0xFF, 0xFF, 0xFF};
-    header[4 + 0] = 1;
-    header[4 + 2] = 0xB2;  // Mode B 22ms
-    header[4 + 4] = 10000 & 0xFF;
-    header[4 + 5] = 10000 >> 8;
-    std::memcpy(header.data() + 4 + 6, "Tiny", 4);
+    const std::array<uint8_t, 36> header = ShortFlightHeader("Tiny");
     for (std::size_t i = 0; i < sessions; ++i) {
         out.insert(out.end(), header.begin(), header.end());
         const Rec r = Rec(100 + static_cast<uint32_t>(i % 1000), 0x01).be16(0, 1110);
