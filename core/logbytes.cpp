@@ -2,6 +2,7 @@
 
 #include "core/filereader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -139,6 +140,15 @@ public:
         // it are lost as soon as they are read.
         struct stat st{};
         return ::fstat(FFd, &st) != 0 || static_cast<uint64_t>(st.st_size) < FSize;
+    }
+    void ReleasePages(std::size_t begin, std::size_t end) const override
+    {
+        // Read-only and never written: what is read again is the file's (or the zeros put in place of
+        // lost pages).
+        begin = (begin + PageSize - 1) / PageSize * PageSize;
+        end = std::min(end, FSize) / PageSize * PageSize;
+        if (begin < end)
+            ::madvise(static_cast<uint8_t*>(FMap) + begin, end - begin, MADV_DONTNEED);
     }
 
 private:

@@ -51,6 +51,10 @@ public:
     // (what lies past its new end reads as zeros) or pages of it could no longer be read (its medium went
     // away) and were replaced by zeros. Always false for a file read whole.
     virtual bool Changed() const { return false; }
+    // The pages lying wholly within [begin, end) of Base leave this process; they come back from the page
+    // cache when they are read again. For bytes nobody reads for a while, such as the records of flights
+    // whose tables were not built yet. Nothing for a file read whole.
+    virtual void ReleasePages(std::size_t /*begin*/, std::size_t /*end*/) const {}
 
     // Maps the file (or reads it whole where it is small or cannot be mapped); throws TLogFileError when it
     // cannot be opened or read.

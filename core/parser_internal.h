@@ -177,6 +177,7 @@ TParseResult RunParser(const std::string& fileName, Open open, TSessionList& ses
             ReadNew(*f, sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
         else
             ReadOld(*f, IsParsemeFile(fileName), sessions, fixNameReading, hook, result, TFinishedEmpty::Drop);
+        ReleasePendingPages(sessions);
     } catch (const TLogFileError& e) {
         result.Ok = false;
         result.Error = e.what();

@@ -301,3 +301,32 @@ const TLogBytes* ChangedLogBytes(const TSessionList& sessions)
     }
     return nullptr;
 }
+
+void ReleasePendingPages(const TSessionList& sessions)
+{
+    // Runs of such flights, in file order; a flight with made records ends a run, so that the pages its
+    // records point into stay.
+    const TLogBytes* bytes = nullptr;
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    const auto release = [&] {
+        if (bytes && end > begin)
+            bytes->ReleasePages(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+        bytes = nullptr;
+    };
+    for (const auto& session : sessions) {
+        const TLogBytes* own = session->LogBytes().get();
+        if (session->PendingRecords() == 0 || !own) {
+            release();
+            continue;
+        }
+        const uint64_t first = session->PendingOffset() - own->FileOffset();
+        if (own != bytes) {
+            release();
+            bytes = own;
+            begin = first;
+        }
+        end = first + uint64_t{session->PendingRecords()} * 20;
+    }
+    release();
+}

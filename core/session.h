@@ -208,6 +208,7 @@ public:
         FPendingByByte4 = pairByByte4;
     }
     uint32_t PendingRecords() const { return FPendingCount; }
+    uint64_t PendingOffset() const { return FPendingOffset; }
     bool RecordsMade() const { return FRecords != nullptr; }
     // Makes the records left to be made (see SetPendingRecords); nothing when they are made.
     void MakeRecords() const { Records(); }
@@ -330,3 +331,7 @@ using TSessionList = std::vector<std::unique_ptr<TTelemetrySession>>;
 // The log bytes the sessions read their records from that no longer are the file's as it was opened
 // (TLogBytes::Changed); nullptr when they all still are.
 const TLogBytes* ChangedLogBytes(const TSessionList& sessions);
+
+// Lets the pages go that only flights whose records are not made yet read (a log of many short flights
+// then holds little more than its session objects); such a flight reads them again when it is built.
+void ReleasePendingPages(const TSessionList& sessions);

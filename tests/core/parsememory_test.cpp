@@ -254,16 +254,18 @@ TlmWriter MixedShortFlights(bool zeroSplits)
             }
         }
     };
+    // Enough flights for a file that is mapped, whose pages the waiting flights let go after the load.
+    constexpr int Flights = 400;
     if (zeroSplits) {
         // One header; zero words split the flights (the legacy parser's layout). A GPS statistics record
         // that ends a flight pairs with the position record that begins the next one.
         w.header().endSetup();
-        for (int s = 0; s < 40; ++s) {
+        for (int s = 0; s < Flights; ++s) {
             flight(1 + s % 20, 100 + static_cast<uint32_t>(s) * 3);
             w.raw({0, 0, 0, 0});
         }
     } else {
-        for (int s = 0; s < 40; ++s) {
+        for (int s = 0; s < Flights; ++s) {
             w.header().endSetup();
             flight(1 + s % 20, 100 + static_cast<uint32_t>(s) * 3);
         }
