@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
@@ -46,52 +45,7 @@ bool MakeDirs(const std::string& dir, mode_t mode, std::string& error)
     return true;
 }
 
-// How long an older version's temporary copy stays untouched before it counts as left behind.
-constexpr std::time_t OldTempCopySeconds = 60;
-constexpr std::size_t MkstempChars = 6;
-
-// Whether name is base + "." + six letters and digits, not all of them lower-case letters.
-bool IsOldTempCopyName(std::string_view name, std::string_view base)
-{
-    if (name.size() != base.size() + 1 + MkstempChars || !name.starts_with(base) || name[base.size()] != '.')
-        return false;
-    bool lowerOnly = true;
-    for (char c : name.substr(base.size() + 1)) {
-        const bool lower = c >= 'a' && c <= 'z';
-        if (!lower && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9'))
-            return false;
-        lowerOnly = lowerOnly && lower;
-    }
-    return !lowerOnly;
-}
-
 }  // namespace
-
-std::size_t RemoveOldTempCopies(const std::string& fileName, std::time_t now)
-{
-    const std::size_t slash = fileName.rfind('/');
-    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    DIR* dir = opendir(FolderOf(fileName).c_str());
-    if (!dir || base.empty()) {
-        if (dir)
-            closedir(dir);
-        return 0;
-    }
-    const int dirFd = dirfd(dir);
-    std::size_t removed = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (!IsOldTempCopyName(entry->d_name, base))
-            continue;
-        struct stat st {};
-        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != geteuid() || now - st.st_mtime < OldTempCopySeconds)
-            continue;
-        if (unlinkat(dirFd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    closedir(dir);
-    return removed;
-}
 
 bool WriteFileAtomically(const std::string& fileName, std::string_view content, mode_t fileMode, mode_t dirMode,
                          std::string& error)

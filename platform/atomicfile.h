@@ -15,12 +15,6 @@
 [[nodiscard]] bool WriteFileAtomically(const std::string& fileName, std::string_view content, mode_t fileMode,
                                        mode_t dirMode, std::string& error);
 
-// Removes the temporary copies that older versions of the program left beside fileName when a write of
-// it was killed: regular files of this user named fileName + "." + six letters and digits, as mkstemp
-// makes them, not changed for a minute before now (such a write took far less). Six lower-case letters
-// ("backup") make a name a person may have chosen, and such a file stays. Answers how many went.
-std::size_t RemoveOldTempCopies(const std::string& fileName, std::time_t now);
-
 enum class TReadStatus : uint8_t {
     Read,      // content holds the whole file
     Missing,   // there is no such file (or only a link that leads nowhere, or a file in place of a folder)

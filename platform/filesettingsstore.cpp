@@ -15,10 +15,8 @@ TFileSettingsStore::TFileSettingsStore(std::string fileName, std::time_t now) : 
 
 void TFileSettingsStore::Load(std::time_t now)
 {
-    // What a killed write left behind, beside the file and beside the file a link leads to, and what
-    // older versions of the program left beside it.
+    // What a killed write left behind, beside the file and beside the file a link leads to.
     RemoveStaleTempFiles(FolderOf(FFileName));
-    RemoveOldTempCopies(FFileName, now);
     std::string error;
     std::optional<std::string> destination = ResolveSymlinks(FFileName, error);
     if (destination && FolderOf(*destination) != FolderOf(FFileName))

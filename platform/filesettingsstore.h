@@ -9,8 +9,10 @@
 // - A file that exists but cannot be read (permissions, a folder in its place, a loop of links), or a
 //   damaged one that cannot be renamed, is never written over: the store starts empty and Flush writes nothing.
 // - A settings file that is a symbolic link stays one; the file it leads to is read and replaced.
-// - Temporary files that a killed write left in the file's folder are removed when the store is made,
-//   also the "settings.conf.XXXXXX" copies of older versions (RemoveOldTempCopies).
+// - The file is written through a temporary file of the program's own form (TempFilePrefix, the
+//   writer's process id, TempFileSuffix; core/replacefile.h). Such files whose process is gone are
+//   removed from the file's folder when the store is made (RemoveStaleTempFiles); every other file
+//   there, whatever its name ("settings.conf.old", "settings.conf.Backup"), is the user's and stays.
 // - Writing the file keeps its permissions; a new file is readable by its owner alone.
 #pragma once
 
@@ -33,7 +35,7 @@ enum class TSettingsFileState : uint8_t {
 class TFileSettingsStore : public TMemorySettingsStore {
 public:
     // An empty fileName gives a store that cannot be flushed (no home folder to keep it in). now is the
-    // time in the name of a damaged file's copy, and what the age of an older version's copy is told by.
+    // time in the name of a damaged file's copy.
     explicit TFileSettingsStore(std::string fileName, std::time_t now = std::time(nullptr));
     ~TFileSettingsStore() override;
 

@@ -449,9 +449,11 @@ TEST(FileSettingsStore, LeftoversOfAKilledWriteAreRemovedAtStart)
     EXPECT_EQ(FilesIn(dir / "quorlin"), std::vector<std::string>{"notes.txt"});
 }
 
-// Regression: the "settings.conf.XXXXXX" copies that older versions left when a write was killed stayed
-// in the folder for ever. Only leftovers go; a live write's file and names a person chose stay.
-TEST(FileSettingsStore, LeftoversOfOlderVersionsGoAtStartAndLiveFilesStay)
+// Regression: start-up removed every "settings.conf." + six letters or digits not all lower case that was
+// older than a minute, so a user's "settings.conf.Backup" or "settings.conf.2024v1" went at the next start.
+// Only the program's own temporary files (prefix, process id) whose process is gone are removed; every
+// other file in the folder stays, whatever its name and age.
+TEST(FileSettingsStore, AStartRemovesOnlyTheTemporaryFilesOfEndedProcesses)
 {
     TTempDir dir;
     const std::string folder = dir / "quorlin";
@@ -463,39 +465,66 @@ TEST(FileSettingsStore, LeftoversOfOlderVersionsGoAtStartAndLiveFilesStay)
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
     const std::time_t now = time(nullptr);
     const std::string temp = std::string(TempFilePrefix), suffix = std::string(TempFileSuffix);
+    const std::string dead = std::to_string(gone), live = std::to_string(getpid());
     struct TFile {
         std::string Name;
         std::time_t Age;  // seconds since it was last written
         bool Removed;
     } files[] = {
-        {temp + std::to_string(gone) + "-q1W2e3" + suffix, 0, true},           // a killed write of ours
-        {temp + std::to_string(getpid()) + "-q1W2e3" + suffix, 0, false},      // a write going on
-        {"settings.conf.Ab3xY9", 120, true},                                   // an older version's
-        {"settings.conf.00aB7z", 3600 * 24 * 90, true},                        // long ago
-        {"settings.conf.K2ndpQ", 5, false},                                    // being written just now
-        {"settings.conf.backup", 3600, false},                                 // named by a person
-        {"settings.conf.Ab3xY", 3600, false},                                  // five characters
+        {temp + dead + "-q1W2e3" + suffix, 0, true},             // a killed write of ours
+        {temp + dead + "-q1W2e3" + suffix + ".keep", 0, false},  // not our form
+        {temp + dead + "-q1W2e" + suffix, 0, false},
+        {temp + dead + "q1W2e3" + suffix, 0, false},
+        {temp + "x" + dead + "-q1W2e3" + suffix, 0, false},
+        {temp + live + "-q1W2e3" + suffix, 0, false},  // a write going on
+        {temp + live + "-Zz9Zz9" + suffix, 120, false},
+        // Copies a person made, of every shape; some look like what older versions left.
+        {"settings.conf.Backup", 3600 * 24 * 90, false},
+        {"settings.conf.old123", 3600 * 24 * 90, false},
+        {"settings.conf.2024v1", 3600 * 24 * 90, false},
+        {"settings.conf.Ab3xY9", 120, false},
+        {"settings.conf.00aB7z", 3600 * 24 * 90, false},
+        {"settings.conf.K2ndpQ", 5, false},
+        {"settings.conf.backup", 3600, false},
+        {"settings.conf.BACKUP", 3600, false},
+        {"settings.conf.123456", 3600, false},
+        {"settings.conf.Ab3xY", 3600, false},
         {"settings.conf.Ab3xY9.old", 3600, false},
         {"settings.conf.Ab_xY9", 3600, false},
+        {"settings.conf.bak", 3600, false},
+        {"settings.conf~", 3600, false},
+        {"Settings.conf.Ab3xY9", 3600, false},
         {"other.conf.Ab3xY9", 3600, false},
         {"settings.conf.damaged-20260101-101010", 3600, false},
+        {"notes.txt", 3600, false},
     };
     for (const TFile& f : files) {
         WriteFileBytes(folder + "/" + f.Name, "# quorlin settings 1\n[half");
         const timespec times[2] = {{now - f.Age, 0}, {now - f.Age, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/" + f.Name).c_str(), times, 0), 0) << f.Name;
     }
-    fs::create_directory(folder + "/settings.conf.Zz9Zz9");  // a folder is never removed
+    // Only files go, and only regular ones of that form: a folder or a link so named stays.
+    const std::string folderNamed = temp + dead + "-Ab3xY9" + suffix;
+    const std::string linkNamed = temp + dead + "-Cd4eF5" + suffix;
+    fs::create_directory(folder + "/" + folderNamed);
+    fs::create_symlink("notes.txt", folder + "/" + linkNamed);
     WriteFileBytes(folder + "/settings.conf", "# quorlin settings 1\n[k]\ni v=1\n");
 
-    TFileSettingsStore store(folder + "/settings.conf", now);
-    EXPECT_EQ(store.State(), TSettingsFileState::Read);
-    std::vector<std::string> expected = {"settings.conf", "settings.conf.Zz9Zz9"};
-    for (const TFile& f : files)
-        if (!f.Removed)
-            expected.push_back(f.Name);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FilesIn(folder), expected);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "a start after a save");
+        TFileSettingsStore store(folder + "/settings.conf", now);
+        EXPECT_EQ(store.State(), TSettingsFileState::Read);
+        std::vector<std::string> expected = {"settings.conf", folderNamed, linkNamed};
+        for (const TFile& f : files)
+            if (!f.Removed)
+                expected.push_back(f.Name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(FilesIn(folder), expected);
+        ASSERT_TRUE(store.OpenKey("k", true));
+        store.WriteInteger("v", 2 + start);
+        ASSERT_TRUE(store.Flush()) << store.FlushError();
+    }
+    EXPECT_EQ(ReadFileBytes(folder + "/settings.conf.Backup"), "# quorlin settings 1\n[half");
 }
 
 // Regression: every save made the settings file readable by its owner alone, whatever the user had set.
