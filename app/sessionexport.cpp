@@ -61,6 +61,29 @@ std::string FileNameOf(const QString& name)
     return QFile::encodeName(name).toStdString();
 }
 
+// "\".csv\"", "\".csv\" or \".tlm\"", "\".csv\", \".tlm\" or \".kml\"".
+QString SuffixList(const QStringList& suffixes)
+{
+    QStringList quoted;
+    for (const QString& s : suffixes)
+        quoted << QStringLiteral("\".%1\"").arg(s);
+    const QString last = quoted.isEmpty() ? QString() : quoted.takeLast();
+    return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// The error that refuses fileName for an export that writes only names ending in one of `accepted`
+// (extensions without the dot): which names it takes, and where a KML file is had.
+QString RefusedExportNameText(const QString& fileName, const QStringList& accepted)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QString text = QStringLiteral("\"%1\" was not written: this export writes only a file whose name ends in %2.")
+                       .arg(QFileInfo(fileName).fileName(), SuffixList(accepted));
+    if (suffix == FilterSuffix(KmlType))
+        text += QStringLiteral(" A \".kml\" file is written from the GPS page for the selected session, with "
+                               "\"Export all sessions\" and \"Mix Data\" unticked.");
+    return text;
+}
+
 }  // namespace
 
 char LocaleListSeparator()
@@ -121,14 +144,22 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
     if (!fileName)
         return TResult::Nothing;
+    // The names accepted are those of the types offered, and a log's, which goes to the log writer
+    // whatever the boxes say. Any other name is refused before anything is written: a table file is
+    // CSV unless the name asks for the KML that only the GPS page of one session gives.
+    const QString tlm = FilterSuffix(TlmType);
+    QStringList accepted;
+    for (const QString& type : types)
+        accepted << FilterSuffix(type);
+    if (!accepted.contains(tlm))
+        accepted << tlm;
     const QString suffix = QFileInfo(*fileName).suffix().toLower();
-    if (suffix == QStringLiteral("tlm"))
-        return ExportTlm(*fileName, sessions, what) ? TResult::Log : TResult::Nothing;
-    if (what.ItemGiven) {
-        // A session is saved as a log only: a table file would not keep the change.
-        FMessages.Error(QStringLiteral("Unsupported file format."));
+    if (!accepted.contains(suffix)) {
+        FMessages.Error(RefusedExportNameText(*fileName, accepted));
         return TResult::Nothing;
     }
+    if (suffix == tlm)
+        return ExportTlm(*fileName, sessions, what) ? TResult::Log : TResult::Nothing;
     // A table file holds what the pages show: it is written, after the user was told what it may lack.
     if (const TLogBytes* changed = ChangedLogBytes(sessions)) {
         FMessages.Warning(ChangedLogTableExportText(*changed));
@@ -142,7 +173,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         return TResult::Nothing;
     if (what.All)
         return ExportAllSessions(*fileName, sessions) ? TResult::Table : TResult::Nothing;
-    const bool csv = suffix == QStringLiteral("csv");
+    const bool csv = suffix == FilterSuffix(CsvType);
     const bool written = Reported([&] {
         TExportFile file(FileNameOf(*fileName));
         ExportTable(*FWindow.Pages.Page(page).Table, csv, sessions, file);

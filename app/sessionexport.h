@@ -1,7 +1,8 @@
 // The main window's exports: the save dialog with the file types of where the export was started, and
 // the routing by the chosen name and the "Mix Data" and "Export all sessions" boxes: a ".tlm" name goes
 // to the log writer; otherwise the mixed CSV, or the active page's table as CSV (a ".csv" name) or KML
-// (any other name), for the selected session or for every session into one CSV file.
+// (a ".kml" name, GPS page only), for the selected session or for every session into one CSV file. A
+// name of a type the export does not offer is refused with a message, and nothing is written.
 //
 // Every file is written beside its target and put in its place only when complete (exportfile.h): a
 // failure leaves an older file as it was, leaves nothing behind and says what went wrong.

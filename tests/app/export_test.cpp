@@ -232,7 +232,7 @@ TEST_F(Export, CsvOfTheActivePage)
     }
     EXPECT_EQ(Contents(Files.Path("volts.csv")), Bom + VoltageBlock(3, ';'));
 
-    // A name that is neither ".csv" nor ".tlm" on a page without coordinates: the KML fails, nothing is
+    // A name that is neither ".csv" nor ".tlm" on a page without coordinates: refused, nothing is
     // written.
     ExportTo(QStringLiteral("volts.txt"));
     ASSERT_EQ(Services.Messages.Log.size(), 1u);
@@ -285,8 +285,10 @@ TEST_F(Export, AllSessionsIntoOneCsv)
         const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
         ExportTo(QStringLiteral("all.csv"));
     }
-    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion},
-                                                            {"error", "Unsupported file format."}}));
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"question", SaveQuestion},
+                                     {"error", "\"all.csv\" was not written: this export writes only a file whose "
+                                               "name ends in \".tlm\"."}}));
     EXPECT_EQ(Contents(Files.Path("all.csv")), Bom + VoltageBlock(3, ';') + ";\r\n;\r\n" + VoltageBlock(2, ';'));
     EXPECT_FALSE(m.SessionChanged());
 
@@ -309,7 +311,7 @@ TEST_F(Export, FailuresLeaveTheOldFile)
     const Case cases[] = {
         {"missing/x.csv", false}, {"missing/x.csv", true},   // a folder that does not exist
         {"folder.csv", false},    {"folder.csv", true},      // a folder in the file's place
-        {"keep.kml", false},                                 // the voltage page has no coordinates
+        {"keep.kml", false},                                 // the voltage page gives no KML
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + (c.All ? " all" : ""));
@@ -325,7 +327,7 @@ TEST_F(Export, FailuresLeaveTheOldFile)
         EXPECT_EQ(m.SelectedSessionRow(), 1);
         EXPECT_FALSE(m.Progress().Visible());
     }
-    EXPECT_NE(Services.Messages.Log[0].Text.indexOf(QStringLiteral("Longitude")), -1)
+    EXPECT_TRUE(Services.Messages.Log[0].Text.startsWith(QStringLiteral("\"keep.kml\" was not written")))
         << Services.Messages.Log[0].Text.toStdString();
 }
 
@@ -444,4 +446,106 @@ TEST_F(Export, MixedCsvOfFieldsChosenInTheSelection)
     TSessionList back;
     ASSERT_TRUE(ParseLogFile(Files.Path("mix.tlm").toStdString(), &back, {}, nullptr).Ok);
     EXPECT_EQ(back.size(), 1u);
+}
+
+// Regression: with "Export all sessions" a typed "GPS.kml" received CSV text, and on a page without GPS
+// data a name such as "alt.txt" failed with "vtTemp: field 'Longitude' not found". A name the export
+// cannot honour is refused in plain words that say which names it takes, and nothing is written; the
+// names it takes still write what they name.
+TEST_F(Export, NamesTheExportCannotHonourAreRefused)
+{
+    TlmWriter w;
+    Begin(w, "Alpha");
+    Voltage(w, 100, 1200);
+    Gps(w, 100, 50);
+    Voltage(w, 200, 1210);
+    Gps(w, 200, 60, 6000);
+    TfmMain& m = OpenAt(w, 0, VoltagePage);
+    enum class TMode { Single, All, Mix };
+    enum class TWritten { Refused, Csv, Kml, Log };
+    const QString csvOrTlm = QStringLiteral("\".csv\" or \".tlm\".");
+    const QString withKml = QStringLiteral("\".csv\", \".tlm\" or \".kml\".");
+    const QString kmlHint = QStringLiteral(" A \".kml\" file is written from the GPS page for the selected session, "
+                                           "with \"Export all sessions\" and \"Mix Data\" unticked.");
+    struct TCase {
+        int Page;
+        TMode Mode;
+        const char* Name;
+        TWritten Written;
+        QString Accepted;  // the names the message offers (refused only)
+        bool KmlHint;
+    } cases[] = {
+        {VoltagePage, TMode::Single, "alt.csv", TWritten::Csv, {}, false},
+        {VoltagePage, TMode::Single, "alt.tlm", TWritten::Log, {}, false},
+        {VoltagePage, TMode::Single, "alt.txt", TWritten::Refused, csvOrTlm, false},
+        {VoltagePage, TMode::Single, "alt.kml", TWritten::Refused, csvOrTlm, true},
+        {VoltagePage, TMode::Single, "alt", TWritten::Refused, csvOrTlm, false},
+        {VoltagePage, TMode::Single, "alt.csv.bak", TWritten::Refused, csvOrTlm, false},
+        {GPSPage, TMode::Single, "GPS.kml", TWritten::Kml, {}, false},
+        {GPSPage, TMode::Single, "GPS.KML", TWritten::Kml, {}, false},
+        {GPSPage, TMode::Single, "GPS.CSV", TWritten::Csv, {}, false},
+        {GPSPage, TMode::Single, "GPS.txt", TWritten::Refused, withKml, false},
+        {GPSPage, TMode::Single, "GPS.kmz", TWritten::Refused, withKml, false},
+        {VoltagePage, TMode::All, "all.csv", TWritten::Csv, {}, false},
+        {VoltagePage, TMode::All, "all.tlm", TWritten::Log, {}, false},
+        {VoltagePage, TMode::All, "all.txt", TWritten::Refused, csvOrTlm, false},
+        {VoltagePage, TMode::All, "all.kml", TWritten::Refused, csvOrTlm, true},
+        {GPSPage, TMode::All, "GPS.csv", TWritten::Csv, {}, false},
+        {GPSPage, TMode::All, "GPS.kml", TWritten::Refused, csvOrTlm, true},
+        {GPSPage, TMode::All, "GPS.Kml", TWritten::Refused, csvOrTlm, true},
+        {GPSPage, TMode::All, "GPS.txt", TWritten::Refused, csvOrTlm, false},
+        {VoltagePage, TMode::Mix, "mix.tlm", TWritten::Log, {}, false},
+        {VoltagePage, TMode::Mix, "mix.kml", TWritten::Refused, csvOrTlm, true},
+        {GPSPage, TMode::Mix, "mix.kml", TWritten::Refused, csvOrTlm, true},
+        {GPSPage, TMode::Mix, "mix.txt", TWritten::Refused, csvOrTlm, false},
+    };
+    auto setBox = [this](const char* box, bool on) {
+        if (Find<QCheckBox>(box)->isChecked() != on)
+            Find<QCheckBox>(box)->click();
+        ASSERT_EQ(Find<QCheckBox>(box)->isChecked(), on) << box;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + (c.Page == GPSPage ? " on the GPS page" : " on the voltage page") +
+                     (c.Mode == TMode::All ? ", all sessions" : c.Mode == TMode::Mix ? ", mixed" : ""));
+        m.Pages().SetActivePage(c.Page);
+        setBox("cbCombine", false);
+        setBox("cbExportAll", c.Mode == TMode::All);
+        setBox("cbCombine", c.Mode == TMode::Mix);
+        Services.Messages.Log.clear();
+        const QString name = QString::fromLatin1(c.Name);
+        {
+            auto selection = AnswerSelection({}, false);
+            ExportTo(name);
+            EXPECT_FALSE(selection->Seen()) << "no field selection for a refused name or a log";
+        }
+        EXPECT_FALSE(m.Progress().Visible());
+        EXPECT_EQ(m.Pages().ActivePage(), c.Page);
+        if (c.Written == TWritten::Refused) {
+            const QString text = QStringLiteral("\"%1\" was not written: this export writes only a file whose name "
+                                                "ends in %2")
+                                     .arg(name, c.Accepted) +
+                                 (c.KmlHint ? kmlHint : QString());
+            EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", text}}));
+            EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("log.tlm")});
+            continue;
+        }
+        EXPECT_TRUE(Services.Messages.Log.empty());
+        QStringList expected{name, QStringLiteral("log.tlm")};
+        expected.sort();
+        ASSERT_EQ(FolderFiles(), expected);
+        const std::string content = Contents(Files.Path(name));
+        switch (c.Written) {
+        case TWritten::Csv: EXPECT_EQ(content.rfind(Bom + "Timestamp,", 0), 0u) << content; break;
+        case TWritten::Kml:
+            EXPECT_EQ(content.rfind(Bom + "<?xml", 0), 0u) << content;
+            EXPECT_NE(content.find("20.00000000,10.01000023,100.00"), std::string::npos) << content;
+            break;
+        default: {
+            TSessionList back;
+            EXPECT_TRUE(ParseLogFile(Files.Path(name).toStdString(), &back, {}, nullptr).Ok);
+            EXPECT_EQ(back.size(), 1u);
+        }
+        }
+        QFile::remove(Files.Path(name));
+    }
 }

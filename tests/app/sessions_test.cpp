@@ -286,7 +286,9 @@ TEST_F(Sessions, ExportCommands)
     Services.Messages.Log.clear();
     Services.FileDialogs.SaveAnswer = Files.Path("table.csv");
     Trigger("miSessionsExport");
-    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"error", "Unsupported file format."}}));
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"error", "\"table.csv\" was not written: this export writes only a file "
+                                               "whose name ends in \".tlm\"."}}));
     EXPECT_FALSE(QFileInfo::exists(Files.Path("table.csv")));
 
     // A file that cannot be written: the reason, and nothing else changes.
