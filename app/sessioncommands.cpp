@@ -128,11 +128,15 @@ bool TSessionCommands::ExportData(int row, bool single)
 
 void TSessionCommands::AskSaveSession(int row)
 {
-    if (row < 0 || !FSessionChanged)
-        return;
-    if (F.Messages.Question(QStringLiteral("The session has been changed. Would you like to save it?")))
-        ExportData(row, true);
-    // The question is asked once per change: a cancelled save drops the change as No does, so leaving
-    // the next session neither asks again nor writes that other session.
-    FSessionChanged = false;
+    // Asked again until the change is saved or the user answers No: a save cancelled in its dialog, a
+    // refused name or a failed write keeps the change, and the leaving that asked (another session, Open,
+    // a dropped file, the settings' reload, closing the window) waits. So no change is dropped without a
+    // No, and the session the question is about is always the one being left.
+    while (row >= 0 && FSessionChanged) {
+        if (!F.Messages.Question(QStringLiteral("The session has been changed. Would you like to save it?"))) {
+            FSessionChanged = false;
+            return;
+        }
+        ExportData(row, true);  // a written ".tlm" clears the change
+    }
 }

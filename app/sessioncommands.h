@@ -36,11 +36,12 @@ public:
     };
     explicit TSessionCommands(const TParts& parts, QObject* parent = nullptr);
 
-    // Set when rows of the selected session were deleted; cleared by the save question and by a written
-    // ".tlm" file.
+    // Set when rows of the selected session were deleted or its marks changed; cleared by No to the save
+    // question and by a written ".tlm" file.
     bool SessionChanged() const { return FSessionChanged; }
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
-    // The save question for the row's session when it was changed (nothing for row -1).
+    // The save question for the row's session when it was changed (nothing for row -1), asked until the
+    // session is saved as a ".tlm" or the answer is No.
     void AskSaveSession(int row);
     // The export command: for a row (menu, save question) a ".tlm" of its session, or of all sessions
     // with "Export all sessions" unless `single` (the save question); from the Export button (row -1)

@@ -277,10 +277,10 @@ TEST_F(Export, AllSessionsIntoOneCsv)
     EXPECT_FALSE(m.Progress().Visible());
 
     // Yes to the save question: the log goes to a file of its own, asked for then; a ".csv" name is
-    // refused for it, and the CSV is written all the same.
+    // refused for it and the question comes again; after No the CSV is written.
     m.SetSessionChanged(true);
     Services.Messages.Log.clear();
-    Services.Messages.Answers = {true};
+    Services.Messages.Answers = {true, false};
     {
         const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
         ExportTo(QStringLiteral("all.csv"));
@@ -288,7 +288,8 @@ TEST_F(Export, AllSessionsIntoOneCsv)
     EXPECT_EQ(Services.Messages.Log,
               (std::vector<TMessage>{{"question", SaveQuestion},
                                      {"error", "\"all.csv\" was not written: this export writes only a file whose "
-                                               "name ends in \".tlm\"."}}));
+                                               "name ends in \".tlm\"."},
+                                     {"question", SaveQuestion}}));
     EXPECT_EQ(Contents(Files.Path("all.csv")), Bom + VoltageBlock(3, ';') + ";\r\n;\r\n" + VoltageBlock(2, ';'));
     EXPECT_FALSE(m.SessionChanged());
 

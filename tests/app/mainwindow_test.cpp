@@ -77,24 +77,6 @@ void SelectRow(TfmMain* w, int row)
     SessionsList(*w).SelectSession(row);
 }
 
-// Drags files onto the window and drops them, as the desktop delivers it, then lets the window act.
-void DropOn(QWidget* w, const QStringList& paths)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &enter);
-    if (!paths.isEmpty()) {
-        ASSERT_TRUE(enter.isAccepted());
-    }
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &drop);
-    QCoreApplication::processEvents();
-}
-
 QPoint ScreenCentre()
 {
     return QGuiApplication::primaryScreen()->availableGeometry().center();

@@ -618,6 +618,96 @@ TEST_F(ChangedFlight, NoDropsTheQuestionUntilTheNextChange)
               (std::vector<TMessage>{DeleteRecordsQuestion, SaveSessionQuestion, SaveSessionQuestion}));
 }
 
+// Regression: Yes to the save question, then Cancel in the save dialog, dropped the flight's deleted rows
+// and marks without another word. The question comes again, the flight's changes kept meanwhile, until
+// they are saved or the answer is No; only then is the flight, the file or the window left.
+TEST_F(ChangedFlight, ACancelledSaveAsksAgainUntilSavedOrNo)
+{
+    enum class TLeave { OtherFlight, OpenButton, DroppedFile, CloseWindow };
+    struct TCase {
+        const char* What;
+        TLeave Leave;
+        bool SaveAtLast;  // the second Yes gets a name in the save dialog; else the second answer is No
+    } cases[] = {
+        {"another flight, then No", TLeave::OtherFlight, false},
+        {"another flight, then saved", TLeave::OtherFlight, true},
+        {"Open, then No", TLeave::OpenButton, false},
+        {"Open, then saved", TLeave::OpenButton, true},
+        {"a dropped file, then No", TLeave::DroppedFile, false},
+        {"a dropped file, then saved", TLeave::DroppedFile, true},
+        {"closing the window, then No", TLeave::CloseWindow, false},
+        {"closing the window, then saved", TLeave::CloseWindow, true},
+    };
+    TlmWriter other;
+    Begin(other, "Other");
+    for (uint32_t ts : {100u, 200u})
+        other.record(ts, 0x12, Payload().be16(0, static_cast<uint16_t>(ts)).be16(2, 0x7FFF));
+    const QString otherLog = Files.Write(QStringLiteral("other.tlm"), other);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString saved = Files.Path(QStringLiteral("saved.tlm"));
+        QFile::remove(saved);
+        Services.Messages.Log.clear();
+        Services.FileDialogs.SaveAnswer.reset();
+        Services.FileDialogs.SaveAsked.clear();
+        OpenShown();
+        // The last row deleted with the Delete key (Yes to its question), a mark set on the second.
+        Services.Messages.Answers = {true};
+        ClickRow(3);
+        QTest::keyClick(List(), Qt::Key_Delete);
+        RowMenu(1, QStringLiteral("Set altitude zero offset"));
+        ASSERT_TRUE(W->SessionChanged());
+        const TTelemetrySession* flight = W->Sessions()[0].get();
+
+        // Yes, Cancel in the save dialog; asked again with the changes still there; then No or Yes.
+        int asked = 0;
+        Services.Messages.OnMessage = [&](const TMessage& m) {
+            if (!(m == SaveSessionQuestion) || ++asked != 2)
+                return;
+            EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u) << "asked again after the cancelled dialog";
+            EXPECT_TRUE(W->SessionChanged());
+            EXPECT_TRUE(flight->HasDeletedRows());
+            EXPECT_EQ(W->Pages().ActivePage(), AltPage) << "the flight is still shown";
+            if (c.SaveAtLast)
+                Services.FileDialogs.SaveAnswer = saved;
+        };
+        Services.Messages.Answers = {true, c.SaveAtLast};
+        Services.FileDialogs.Answer = otherLog;
+        switch (c.Leave) {
+        case TLeave::OtherFlight: ClickSession(1); break;
+        case TLeave::OpenButton: QTest::mouseClick(Find<QPushButton>("btOpen"), Qt::LeftButton); break;
+        case TLeave::DroppedFile: DropOn(W.get(), {otherLog}); break;
+        case TLeave::CloseWindow: W->close(); break;
+        }
+        Services.Messages.OnMessage = nullptr;
+
+        EXPECT_EQ(Services.Messages.Log,
+                  (std::vector<TMessage>{DeleteRecordsQuestion, SaveSessionQuestion, SaveSessionQuestion}));
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), c.SaveAtLast ? 2u : 1u);
+        EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
+        if (c.SaveAtLast) {
+            TSessionList back;
+            const TParseResult read = ParseLogFile(saved.toStdString(), &back, {}, nullptr);
+            ASSERT_TRUE(read.Ok) << read.Error;
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@50", "7b@100", "12@100", "12@200"}))
+                << "the new mark before its row, without the deleted row";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+        // Then the leaving went on.
+        switch (c.Leave) {
+        case TLeave::OtherFlight: EXPECT_EQ(SessionsList(*W).SelectedSession(), 1); break;
+        case TLeave::OpenButton:
+        case TLeave::DroppedFile:
+            ASSERT_EQ(W->Sessions().size(), 1u);
+            EXPECT_EQ(W->Sessions()[0]->ModelName(), "Other");
+            break;
+        case TLeave::CloseWindow: EXPECT_FALSE(W->isVisible()); break;
+        }
+    }
+}
+
 TEST_F(OffsetsButtons, CancelLeavesTheFlightAsItWas)
 {
     TfmMain& m = OpenMarked();

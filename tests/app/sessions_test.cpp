@@ -195,12 +195,16 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
     EXPECT_FALSE(m.SessionChanged()) << "No clears the change";
     EXPECT_TRUE(Services.FileDialogs.SaveAsked.empty());
 
-    // Yes, then the save dialog cancelled: nothing is written and the change is dropped.
+    // Yes, then the save dialog cancelled: nothing is written and the question comes again; No then
+    // drops the change.
     m.SetSessionChanged(true);
-    Services.Messages.Answers = {true};
+    Services.Messages.Log.clear();
+    Services.Messages.Answers = {true, false};
     SessionsList(m).SelectSession(2);
     EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}, {"question", SaveQuestion}}));
     EXPECT_FALSE(m.SessionChanged());
+    EXPECT_EQ(m.SelectedSessionRow(), 2);
     m.SetSessionChanged(true);
 
     // Yes with "Export all sessions" checked: only the changed session is written, without its
@@ -221,20 +225,22 @@ TEST_F(Sessions, SaveQuestionOnLeaving)
 }
 
 // A save cancelled in the dialog left the change pending: leaving the next, unchanged session asked
-// again, and Yes then wrote that other session.
+// again, and Yes then wrote that other session. The question is asked again while the changed session is
+// being left, so it is settled before the next one is shown.
 TEST_F(Sessions, CancelledSaveDoesNotAskAgainForTheNextSession)
 {
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
     SessionsList(m).SelectSession(0);
     m.SetSessionChanged(true);
-    Services.Messages.Answers = {true, true};
-    SessionsList(m).SelectSession(1);  // Yes, then Cancel in the save dialog
+    Services.Messages.Answers = {true, false, true};
+    SessionsList(m).SelectSession(1);  // Yes, then Cancel in the save dialog; asked again: No
     ASSERT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
     EXPECT_FALSE(m.SessionChanged());
 
     Services.FileDialogs.SaveAnswer = Files.Path("other.tlm");
     SessionsList(m).SelectSession(2);  // Bravo was not changed
-    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}})) << "asked once only";
+    EXPECT_EQ(Services.Messages.Log, (std::vector<TMessage>{{"question", SaveQuestion}, {"question", SaveQuestion}}))
+        << "nothing asked for Bravo";
     EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(Files.Path("other.tlm")));
 }
