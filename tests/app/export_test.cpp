@@ -50,6 +50,18 @@ TlmWriter Log(const std::vector<std::pair<std::string, int>>& models)
     return w;
 }
 
+// One session with a voltage page and a GPS page: two voltage rows, and two GPS points 0.6 minutes apart.
+TlmWriter VoltageAndGps()
+{
+    TlmWriter w;
+    Begin(w, "Alpha");
+    Voltage(w, 100, 1200);
+    Gps(w, 100, 50);
+    Voltage(w, 200, 1210);
+    Gps(w, 200, 60, 6000);
+    return w;
+}
+
 std::string VoltageBlock(int records, char sep = ',')
 {
     std::string s = std::string("Timestamp") + sep + "Voltage (V)\r\n";
@@ -120,13 +132,7 @@ protected:
 
 TEST_F(Export, SaveDialogFileTypes)
 {
-    TlmWriter w;
-    Begin(w, "Alpha");
-    Voltage(w, 100, 1200);
-    Gps(w, 100, 50);
-    Voltage(w, 200, 1200);
-    Gps(w, 200, 50);
-    TfmMain& m = OpenAt(w, 0, VoltagePage);
+    TfmMain& m = OpenAt(VoltageAndGps(), 0, VoltagePage);
     const QString csv = QStringLiteral("Comma Separated File (*.csv)");
     const QString tlm = QStringLiteral("Telemetry File (*.tlm)");
     const QString kml = QStringLiteral("Google Earth File (*.kml)");
@@ -455,13 +461,7 @@ TEST_F(Export, MixedCsvOfFieldsChosenInTheSelection)
 // names it takes still write what they name.
 TEST_F(Export, NamesTheExportCannotHonourAreRefused)
 {
-    TlmWriter w;
-    Begin(w, "Alpha");
-    Voltage(w, 100, 1200);
-    Gps(w, 100, 50);
-    Voltage(w, 200, 1210);
-    Gps(w, 200, 60, 6000);
-    TfmMain& m = OpenAt(w, 0, VoltagePage);
+    TfmMain& m = OpenAt(VoltageAndGps(), 0, VoltagePage);
     enum class TMode { Single, All, Mix };
     enum class TWritten { Refused, Csv, Kml, Log };
     const QString csvOrTlm = QStringLiteral("\".csv\" or \".tlm\".");
