@@ -20,16 +20,22 @@ using namespace tlmtest;
 
 namespace {
 
-// Two sessions of 2000 voltage records each: many pages of the file.
-TlmWriter TwoSessions()
+// Sessions of voltage records.
+TlmWriter VoltageSessions(int sessions, uint32_t records)
 {
     TlmWriter w;
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < sessions; ++s) {
         w.header();
-        for (uint32_t i = 0; i < 2000; ++i)
+        for (uint32_t i = 0; i < records; ++i)
             w.record(100 + i, 0x01, Payload().be16(0, static_cast<uint16_t>(i + 1)));
     }
     return w;
+}
+
+// Two sessions of 2000 voltage records each: many pages of the file.
+TlmWriter TwoSessions()
+{
+    return VoltageSessions(2, 2000);
 }
 
 TSessionList Load(const std::string& path)
@@ -235,10 +241,7 @@ TEST(ChangedLog, ASmallLogReadWholeKeepsItsBytesWhenTheFileIsWrittenOver)
     // A log of a few pages is read into memory when it is opened: what is done to the file later does not
     // reach the sessions, so there is nothing to tell and the export writes the log as it was read.
     TempFile f;
-    TlmWriter w;
-    w.header();
-    for (uint32_t i = 0; i < 100; ++i)
-        w.record(100 + i, 0x01, Payload().be16(0, static_cast<uint16_t>(i + 1)));
+    const TlmWriter w = VoltageSessions(1, 100);
     ASSERT_LT(w.size(), 16u * 1024);
     w.save(f.path());
     SetModified(f.path(), Opened);

@@ -301,12 +301,12 @@ TGpsCounts CountGps(const TSessionList& sessions)
     return counts;
 }
 
-}  // namespace
-
-TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
+// Runs check (fromFile, fromMemory, zeroSplits) for each layout of MixedShortFlights and each parser
+// that reads it: loaded from a file, a short flight's records are made when first asked for; loaded from
+// memory they are made at once.
+template <class Check>
+void ForEachMixedLoad(Check check)
 {
-    // Loaded from a file, a short flight's records are made when first asked for; loaded from memory
-    // they are made at once. Both give the same sessions, clocks and battery information included.
     for (bool zeroSplits : {false, true}) {
         TlmWriter w = MixedShortFlights(zeroSplits);
         TempFile f("mixed.tlm");
@@ -320,31 +320,42 @@ TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
             TSessionList fromFile, fromMemory;
             ASSERT_TRUE(ParseLogFile(f.path(), &fromFile, options, nullptr).Ok);
             ASSERT_TRUE(ParseLogBytes(w.bytes().data(), w.size(), f.path(), &fromMemory, options, nullptr).Ok);
-            ASSERT_GT(fromFile.size(), 20u);
-            std::size_t pending = 0, made = 0;
-            for (const auto& s : fromFile) {
-                (s->RecordsMade() ? made : pending) += 1;
-                if (!s->RecordsMade()) {
-                    EXPECT_LE(s->PendingRecords(), tlmformat::PendingRecordsAtMost);
-                }
-            }
-            EXPECT_GT(pending, 10u) << "short flights leave their records to be made";
-            EXPECT_GT(made, 0u) << "longer flights make them as they are read";
-            for (const auto& s : fromMemory)
-                EXPECT_TRUE(s->RecordsMade()) << "bytes the caller holds are copied at once";
-            // The GPS records the comparison meets: pairs, and in the legacy layout pairs of a statistics
-            // record that ended a flight with the position record that began the next one.
-            const TGpsCounts gps = CountGps(fromMemory);
-            EXPECT_GT(gps.Paired, 20u);
-            if (zeroSplits) {
-                EXPECT_GT(gps.AcrossFlights, 0u);
-            }
-            // Compared first on what the list shows, then record by record (which makes them).
-            sessiontest::ExpectSameSessions(fromFile, fromMemory);
-            for (const auto& s : fromFile)
-                EXPECT_TRUE(s->RecordsMade());
+            ASSERT_EQ(fromFile.size(), fromMemory.size());
+            check(fromFile, fromMemory, zeroSplits);
         }
     }
+}
+
+}  // namespace
+
+TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
+{
+    // Both loads give the same sessions, clocks, battery information and GPS pairs included.
+    ForEachMixedLoad([](const TSessionList& fromFile, const TSessionList& fromMemory, bool zeroSplits) {
+        ASSERT_GT(fromFile.size(), 20u);
+        std::size_t pending = 0, made = 0;
+        for (const auto& s : fromFile) {
+            (s->RecordsMade() ? made : pending) += 1;
+            if (!s->RecordsMade()) {
+                EXPECT_LE(s->PendingRecords(), tlmformat::PendingRecordsAtMost);
+            }
+        }
+        EXPECT_GT(pending, 10u) << "short flights leave their records to be made";
+        EXPECT_GT(made, 0u) << "longer flights make them as they are read";
+        for (const auto& s : fromMemory)
+            EXPECT_TRUE(s->RecordsMade()) << "bytes the caller holds are copied at once";
+        // The GPS records the comparison meets: pairs, and in the legacy layout pairs of a statistics
+        // record that ended a flight with the position record that began the next one.
+        const TGpsCounts gps = CountGps(fromMemory);
+        EXPECT_GT(gps.Paired, 20u);
+        if (zeroSplits) {
+            EXPECT_GT(gps.AcrossFlights, 0u);
+        }
+        // Compared first on what the list shows, then record by record (which makes them).
+        sessiontest::ExpectSameSessions(fromFile, fromMemory);
+        for (const auto& s : fromFile)
+            EXPECT_TRUE(s->RecordsMade());
+    });
 }
 
 TEST(ParseMemory, AShortFlightWhoseRecordsRanOutOfMemoryMakesThemWhenAskedAgain)
@@ -352,52 +363,38 @@ TEST(ParseMemory, AShortFlightWhoseRecordsRanOutOfMemoryMakesThemWhenAskedAgain)
     // Memory runs out at every point of making a short flight's records (each flight gets a larger
     // budget than the one before): the flight keeps them to be made, and asking again makes them, the
     // same as made at once.
-    for (bool zeroSplits : {false, true}) {
-        TlmWriter w = MixedShortFlights(zeroSplits);
-        TempFile f("mixed.tlm");
-        w.save(f.path());
-        for (bool useNew : {true, false}) {
-            if (zeroSplits && useNew)
+    ForEachMixedLoad([](const TSessionList& fromFile, const TSessionList& fromMemory, bool) {
+        std::size_t failed = 0;
+        bool madeWithinBudget = false;
+        std::size_t budget = 1;
+        for (std::size_t i = 0; i < fromFile.size() && !madeWithinBudget; ++i) {
+            const TTelemetrySession& s = *fromFile[i];
+            if (s.RecordsMade() || s.PendingRecords() < 4)
                 continue;
-            SCOPED_TRACE(std::string(ParserName(useNew)) + (zeroSplits ? ", zero words" : ", headers"));
-            TParseOptions options;
-            options.UseNewParser = useNew;
-            TSessionList fromFile, fromMemory;
-            ASSERT_TRUE(ParseLogFile(f.path(), &fromFile, options, nullptr).Ok);
-            ASSERT_TRUE(ParseLogBytes(w.bytes().data(), w.size(), f.path(), &fromMemory, options, nullptr).Ok);
-            ASSERT_EQ(fromFile.size(), fromMemory.size());
-            std::size_t failed = 0;
-            bool madeWithinBudget = false;
-            std::size_t budget = 1;
-            for (std::size_t i = 0; i < fromFile.size() && !madeWithinBudget; ++i) {
-                const TTelemetrySession& s = *fromFile[i];
-                if (s.RecordsMade() || s.PendingRecords() < 4)
-                    continue;
-                SCOPED_TRACE("session " + std::to_string(i) + ", budget " + std::to_string(budget));
-                const uint32_t pending = s.PendingRecords();
-                bool ranOut = false;
-                allocmeter::Start(budget);
-                try {
-                    s.MakeRecords();
-                } catch (const std::bad_alloc&) {
-                    ranOut = true;
-                }
-                allocmeter::Stop();
-                if (ranOut) {
-                    ++failed;
-                    EXPECT_FALSE(s.RecordsMade());
-                    EXPECT_EQ(s.PendingRecords(), pending);
-                } else {
-                    madeWithinBudget = true;
-                }
-                // Asked again with memory enough: all of them.
-                sessiontest::ExpectSameSession(s, *fromMemory[i], {}, "asked again");
-                budget += 32;
+            SCOPED_TRACE("session " + std::to_string(i) + ", budget " + std::to_string(budget));
+            const uint32_t pending = s.PendingRecords();
+            bool ranOut = false;
+            allocmeter::Start(budget);
+            try {
+                s.MakeRecords();
+            } catch (const std::bad_alloc&) {
+                ranOut = true;
             }
-            EXPECT_GT(failed, 3u) << "memory ran out at several points";
-            EXPECT_TRUE(madeWithinBudget) << "the budgets reached what a flight takes";
+            allocmeter::Stop();
+            if (ranOut) {
+                ++failed;
+                EXPECT_FALSE(s.RecordsMade());
+                EXPECT_EQ(s.PendingRecords(), pending);
+            } else {
+                madeWithinBudget = true;
+            }
+            // Asked again with memory enough: all of them.
+            sessiontest::ExpectSameSession(s, *fromMemory[i], {}, "asked again");
+            budget += 32;
         }
-    }
+        EXPECT_GT(failed, 3u) << "memory ran out at several points";
+        EXPECT_TRUE(madeWithinBudget) << "the budgets reached what a flight takes";
+    });
 }
 
 TEST(ParseMemory, ManyShortFlightsStayWithinBounds)
