@@ -1,6 +1,6 @@
-// A log that changed under the open window: another program cut it short, or its medium went away, and
-// what could no longer be read now reads as zeros (core/logbytes.h). The user is told once, when the step
-// in which it was found has ended, and the exports say it again before they write.
+// A log that changed under the open window: another program cut it short or wrote over it, or its medium
+// went away and what could no longer be read now reads as zeros (core/logbytes.h). The user is told once,
+// when the step in which it was found has ended, and the exports say it again before they write.
 #pragma once
 
 #include "core/session.h"

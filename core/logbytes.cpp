@@ -116,11 +116,13 @@ int RegisterMappedLog(const void* base, std::size_t size)
 // A file of a few pages is read: mapping it and taking the mapping down again costs more than the copy.
 constexpr std::size_t SmallestMappedFile = 16 * 1024;
 
-// The file stays open beside its mapping, so that a cut made later can be seen.
+// The file stays open beside its mapping, so that a cut or a rewrite made later can be seen: its size and
+// modification time as opened are kept. The open file is asked, not its name: a new file put in its place
+// under the same name leaves the open one, and so the mapped bytes, as they were.
 class TMappedBytes final : public TLogBytes {
 public:
-    TMappedBytes(void* map, std::size_t size, int slot, int fd, const std::string& fileName)
-        : FMap(map), FSlot(slot), FFd(fd)
+    TMappedBytes(void* map, std::size_t size, int slot, int fd, const timespec& modified, const std::string& fileName)
+        : FMap(map), FSlot(slot), FFd(fd), FModified(modified)
     {
         FBase = static_cast<const uint8_t*>(map);
         FSize = size;
@@ -136,10 +138,13 @@ public:
     {
         if (MappedLogs[FSlot].ReplacedPages.load(std::memory_order_relaxed) != 0)
             return true;
-        // The bytes of the last page past a new end read as zeros without a fault, and the pages after
-        // it are lost as soon as they are read.
+        // Cut short: the bytes of the last page past a new end read as zeros without a fault, and the
+        // pages after it are lost as soon as they are read. Written over (a new copy of the same size or
+        // longer, or bytes changed in place): the mapped pages show what was written. Either changes the
+        // size or the modification time.
         struct stat st{};
-        return ::fstat(FFd, &st) != 0 || static_cast<uint64_t>(st.st_size) < FSize;
+        return ::fstat(FFd, &st) != 0 || static_cast<uint64_t>(st.st_size) != FSize ||
+               st.st_mtim.tv_sec != FModified.tv_sec || st.st_mtim.tv_nsec != FModified.tv_nsec;
     }
     void ReleasePages(std::size_t begin, std::size_t end) const override
     {
@@ -155,6 +160,7 @@ private:
     void* FMap;
     int FSlot;
     int FFd;
+    timespec FModified;  // the file's modification time when it was opened
 };
 
 class THeapBytes final : public TLogBytes {
@@ -216,7 +222,7 @@ TLogBytesRef TLogBytes::OpenFile(const std::string& fileName)
             const int slot = RegisterMappedLog(map, size);
             if (slot >= 0) {
                 try {
-                    TLogBytesRef bytes(new TMappedBytes(map, size, slot, fd.Fd, fileName));
+                    TLogBytesRef bytes(new TMappedBytes(map, size, slot, fd.Fd, st.st_mtim, fileName));
                     fd.Fd = -1;  // the bytes keep it
                     return bytes;
                 } catch (...) {

@@ -48,8 +48,11 @@ public:
     const std::string& FileName() const { return FFileName; }
 
     // Whether these bytes are no longer the file's as it was opened: another program cut the file short
-    // (what lies past its new end reads as zeros) or pages of it could no longer be read (its medium went
-    // away) and were replaced by zeros. Always false for a file read whole.
+    // (what lies past its new end reads as zeros), wrote over it (the same size or longer: what was
+    // written shows), or pages of it could no longer be read (its medium went away) and were replaced by
+    // zeros. Told by the open file's size and modification time against those at opening; a new file put
+    // in its place under the same name leaves these bytes as they were and is no change. Always false for
+    // a file read whole: its bytes are ours.
     virtual bool Changed() const { return false; }
     // The pages lying wholly within [begin, end) of Base leave this process; they come back from the page
     // cache when they are read again. For bytes nobody reads for a while, such as the records of flights

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 using namespace tlmtest;
@@ -236,7 +237,10 @@ namespace {
 // Short flights of every kind the parsers treat apart: GPS pairs (also one cut by the flight's end, and a
 // statistics record replaced before its position record), clock records (the first one wins), smart-battery
 // identity and limits messages, records without a class; flights of 1 to 20 records, across the number
-// up to which a flight's records are made only when asked for.
+// up to which a flight's records are made only when asked for. Most GPS statistics records have
+// satellites in view, so that their pairs are kept; some have none and are dropped. Some carry their
+// identifier in byte 5 alone: the current parser holds them for a position record, the legacy one makes
+// them records of their own.
 TlmWriter MixedShortFlights(bool zeroSplits)
 {
     TlmWriter w;
@@ -244,7 +248,14 @@ TlmWriter MixedShortFlights(bool zeroSplits)
         for (int r = 0; r < n; ++r) {
             const uint32_t t = base + static_cast<uint32_t>(r) * 10;
             switch ((r + static_cast<int>(base)) % 7) {
-            case 0: w.record(t, 0x17, Payload().u8(0, 9).be16(2, 1234)); break;
+            case 0: {
+                const Payload stats = Payload().u8(0, 9).be16(2, 1234).u8(6, r % 5 == 4 ? 0 : 0x09);
+                if (r % 4 == 3)
+                    w.record(t, 0, stats, 0x17);
+                else
+                    w.record(t, 0x17, stats);
+                break;
+            }
             case 1: w.record(t, 0x16, Payload().be32(0, 0x12345678).be32(4, 0x01020304)); break;
             case 2: w.record(t, 0x7C, Payload().le32(6, 1700000000u + t).le32(10, 0)); break;
             case 3: w.record(t, 0x42, Payload().u8(0, 0x80 | (r & 1)).u8(1, 2).u8(2, 6).le16(4, 77)); break;
@@ -273,12 +284,29 @@ TlmWriter MixedShortFlights(bool zeroSplits)
     return w;
 }
 
-}  // namespace
+struct TGpsCounts {
+    std::size_t Paired = 0;        // kept with their position record
+    std::size_t AcrossFlights = 0;  // of these, with the position record after a zero word
+};
 
-TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
+TGpsCounts CountGps(const TSessionList& sessions)
 {
-    // Loaded from a file, a short flight's records are made when first asked for; loaded from memory
-    // they are made at once. Both give the same sessions, clocks and battery information included.
+    TGpsCounts counts;
+    for (const auto& s : sessions)
+        for (const TSensorData* record : s->Data())
+            if (const auto* gps = dynamic_cast<const TGPSSensor*>(record); gps && gps->PosOffset() != 0) {
+                ++counts.Paired;
+                counts.AcrossFlights += gps->PosOffset() == gps->Offset() + 24;
+            }
+    return counts;
+}
+
+// Runs check (fromFile, fromMemory, zeroSplits) for each layout of MixedShortFlights and each parser
+// that reads it: loaded from a file, a short flight's records are made when first asked for; loaded from
+// memory they are made at once.
+template <class Check>
+void ForEachMixedLoad(Check check)
+{
     for (bool zeroSplits : {false, true}) {
         TlmWriter w = MixedShortFlights(zeroSplits);
         TempFile f("mixed.tlm");
@@ -292,24 +320,81 @@ TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
             TSessionList fromFile, fromMemory;
             ASSERT_TRUE(ParseLogFile(f.path(), &fromFile, options, nullptr).Ok);
             ASSERT_TRUE(ParseLogBytes(w.bytes().data(), w.size(), f.path(), &fromMemory, options, nullptr).Ok);
-            ASSERT_GT(fromFile.size(), 20u);
-            std::size_t pending = 0, made = 0;
-            for (const auto& s : fromFile) {
-                (s->RecordsMade() ? made : pending) += 1;
-                if (!s->RecordsMade()) {
-                    EXPECT_LE(s->PendingRecords(), tlmformat::PendingRecordsAtMost);
-                }
-            }
-            EXPECT_GT(pending, 10u) << "short flights leave their records to be made";
-            EXPECT_GT(made, 0u) << "longer flights make them as they are read";
-            for (const auto& s : fromMemory)
-                EXPECT_TRUE(s->RecordsMade()) << "bytes the caller holds are copied at once";
-            // Compared first on what the list shows, then record by record (which makes them).
-            sessiontest::ExpectSameSessions(fromFile, fromMemory);
-            for (const auto& s : fromFile)
-                EXPECT_TRUE(s->RecordsMade());
+            ASSERT_EQ(fromFile.size(), fromMemory.size());
+            check(fromFile, fromMemory, zeroSplits);
         }
     }
+}
+
+}  // namespace
+
+TEST(ParseMemory, RecordsOfShortFlightsAreMadeWhenAskedForAndAreTheSame)
+{
+    // Both loads give the same sessions, clocks, battery information and GPS pairs included.
+    ForEachMixedLoad([](const TSessionList& fromFile, const TSessionList& fromMemory, bool zeroSplits) {
+        ASSERT_GT(fromFile.size(), 20u);
+        std::size_t pending = 0, made = 0;
+        for (const auto& s : fromFile) {
+            (s->RecordsMade() ? made : pending) += 1;
+            if (!s->RecordsMade()) {
+                EXPECT_LE(s->PendingRecords(), tlmformat::PendingRecordsAtMost);
+            }
+        }
+        EXPECT_GT(pending, 10u) << "short flights leave their records to be made";
+        EXPECT_GT(made, 0u) << "longer flights make them as they are read";
+        for (const auto& s : fromMemory)
+            EXPECT_TRUE(s->RecordsMade()) << "bytes the caller holds are copied at once";
+        // The GPS records the comparison meets: pairs, and in the legacy layout pairs of a statistics
+        // record that ended a flight with the position record that began the next one.
+        const TGpsCounts gps = CountGps(fromMemory);
+        EXPECT_GT(gps.Paired, 20u);
+        if (zeroSplits) {
+            EXPECT_GT(gps.AcrossFlights, 0u);
+        }
+        // Compared first on what the list shows, then record by record (which makes them).
+        sessiontest::ExpectSameSessions(fromFile, fromMemory);
+        for (const auto& s : fromFile)
+            EXPECT_TRUE(s->RecordsMade());
+    });
+}
+
+TEST(ParseMemory, AShortFlightWhoseRecordsRanOutOfMemoryMakesThemWhenAskedAgain)
+{
+    // Memory runs out at every point of making a short flight's records (each flight gets a larger
+    // budget than the one before): the flight keeps them to be made, and asking again makes them, the
+    // same as made at once.
+    ForEachMixedLoad([](const TSessionList& fromFile, const TSessionList& fromMemory, bool) {
+        std::size_t failed = 0;
+        bool madeWithinBudget = false;
+        std::size_t budget = 1;
+        for (std::size_t i = 0; i < fromFile.size() && !madeWithinBudget; ++i) {
+            const TTelemetrySession& s = *fromFile[i];
+            if (s.RecordsMade() || s.PendingRecords() < 4)
+                continue;
+            SCOPED_TRACE("session " + std::to_string(i) + ", budget " + std::to_string(budget));
+            const uint32_t pending = s.PendingRecords();
+            bool ranOut = false;
+            allocmeter::Start(budget);
+            try {
+                s.MakeRecords();
+            } catch (const std::bad_alloc&) {
+                ranOut = true;
+            }
+            allocmeter::Stop();
+            if (ranOut) {
+                ++failed;
+                EXPECT_FALSE(s.RecordsMade());
+                EXPECT_EQ(s.PendingRecords(), pending);
+            } else {
+                madeWithinBudget = true;
+            }
+            // Asked again with memory enough: all of them.
+            sessiontest::ExpectSameSession(s, *fromMemory[i], {}, "asked again");
+            budget += 32;
+        }
+        EXPECT_GT(failed, 3u) << "memory ran out at several points";
+        EXPECT_TRUE(madeWithinBudget) << "the budgets reached what a flight takes";
+    });
 }
 
 TEST(ParseMemory, ManyShortFlightsStayWithinBounds)
