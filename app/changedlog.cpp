@@ -14,7 +14,7 @@ QString ChangedText(const TLogBytes& bytes)
 {
     const QString name = QFileInfo(QFile::decodeName(bytes.FileName().c_str())).fileName();
     return QStringLiteral("The file \"%1\" changed or became unreadable while it was open: the parts that can "
-                          "no longer be read now read as zeros.")
+                          "no longer be read as they were now read as zeros or as what was written over them.")
         .arg(name);
 }
 
@@ -23,22 +23,22 @@ QString ChangedText(const TLogBytes& bytes)
 QString ChangedLogWarningText(const TLogBytes& bytes)
 {
     return ChangedText(bytes) +
-           QStringLiteral(" Flights may show missing rows or zero values. Close the file and open it again "
-                          "from a readable copy.");
+           QStringLiteral(" Flights may show missing rows, zero values or values that are not theirs. Close the "
+                          "file and open it again from a readable copy.");
 }
 
 QString ChangedLogLogExportText(const TLogBytes& bytes)
 {
     return ChangedText(bytes) +
-           QStringLiteral(" No log was written, so that zeros are not saved in place of its records. Close "
-                          "the file, open it again from a readable copy and export again.");
+           QStringLiteral(" No log was written, so that no other bytes are saved in place of its records. "
+                          "Close the file, open it again from a readable copy and export again.");
 }
 
 QString ChangedLogTableExportText(const TLogBytes& bytes)
 {
     return ChangedText(bytes) +
-           QStringLiteral(" The export may miss rows or show zero values. Close the file and open it again "
-                          "from a readable copy to export it whole.");
+           QStringLiteral(" The export may miss rows or show zero values or values that are not theirs. Close "
+                          "the file and open it again from a readable copy to export it whole.");
 }
 
 TChangedLogWatch::TChangedLogWatch(const TSessionList& sessions, IMessageService& messages, QObject* parent)
