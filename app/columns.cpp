@@ -1,6 +1,7 @@
 #include "app/columns.h"
 
 #include "app/appsettings.h"
+#include "core/ansi.h"
 #include "core/sensordata.h"
 #include "tables/smartbatt.h"
 #include "tables/valuetext.h"
@@ -19,6 +20,34 @@ void SetRuleCaptions(TSensorTables& tables, const TCaptionChoice& choice, std::i
         if (TTable* t = tables.Find(c.Table))
             if (TField* f = t->FindField(c.Field))
                 f->Caption = choice.Raised(c.Rule) ? c.On : c.Off;
+    }
+}
+
+// Whether a character (UTF-8) is a control character, which draws nothing of its own.
+bool IsControl(std::string_view c)
+{
+    const auto first = static_cast<uint8_t>(c.front());
+    if (c.size() == 1)
+        return first < 0x20 || first == 0x7F;
+    // U+0080 to U+009F: the bytes the code page leaves undefined.
+    return c.size() == 2 && first == 0xC2 && static_cast<uint8_t>(c[1]) < 0xA0;
+}
+
+// The longest texts a text field can hold: as many of one character as the field holds, for every
+// character the logs' code page prints. Which character is the widest is the font's matter, so each
+// is offered; the cells' own texts are never read.
+void AppendFullTexts(const TField& field, std::vector<std::string>& texts)
+{
+    for (int b = 0x20; b < 0x100; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const std::string c = AnsiToUtf8(&byte, 1);
+        if (IsControl(c))
+            continue;
+        std::string text;
+        text.reserve(c.size() * field.Size());
+        for (uint16_t i = 0; i < field.Size(); ++i)
+            text += c;
+        texts.push_back(std::move(text));
     }
 }
 
@@ -99,6 +128,8 @@ std::vector<std::string> WidestValueTexts(const TField& field)
         if (std::find(texts.begin(), texts.end(), text) == texts.end())
             texts.push_back(std::move(text));
     }
+    if (field.Class() == fcString && field.Size() > 0)
+        AppendFullTexts(field, texts);
     return texts;
 }
 

@@ -29,7 +29,8 @@ int DefaultColumnWidth(const TField& field);
 
 // The widest texts a field's cells can show: "n/a", every text of its text handler, and its class's
 // extremes in its format (a time for the time field, a geographic coordinate for a single-precision
-// field). A column is kept at least as wide as these texts at the list's font.
+// field); for a text field, as many of each printable character as it holds. A column is kept at least
+// as wide as these texts at the list's font.
 std::vector<std::string> WidestValueTexts(const TField& field);
 
 // A column of a list: its field, its caption (the field's display label when the column was made) and

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 
 struct TOffsetColumnDef {
@@ -140,12 +142,9 @@ TfmOffsets::TfmOffsets(IMessageService& messages, QWidget* parent)
     lvOffsets->verticalHeader()->hide();
     lvOffsets->horizontalHeader()->setHighlightSections(false);
     lvOffsets->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    int width = 0;
-    for (int c = 0; c < OffsetColumnCount; ++c) {
-        lvOffsets->setColumnWidth(c, OffsetColumns[c].Width);
-        width += OffsetColumns[c].Width;
-    }
-    lvOffsets->setMinimumSize(width + 2 * lvOffsets->frameWidth() + 24, 160);
+    // Every row is measured when the columns are fitted, not only the first thousand.
+    lvOffsets->horizontalHeader()->setResizeContentsPrecision(-1);
+    FitColumns();
 
     acDelete = MakeAction(this, "acDelete", "&Delete", "Delete selected offset");
     acSave = MakeAction(this, "acSave", "&Save", "Save changes");
@@ -225,6 +224,28 @@ void TfmOffsets::done(int result)
 {
     if (FormCloseQuery(result))
         QDialog::done(result);
+}
+
+void TfmOffsets::FitColumns()
+{
+    // A column is as wide as its design width, its caption and its widest text, each measured as the
+    // list lays it out (the style's margins and the grid line included).
+    int width = 0;
+    for (int c = 0; c < OffsetColumnCount; ++c) {
+        lvOffsets->resizeColumnToContents(c);
+        const int w = std::max(OffsetColumns[c].Width, lvOffsets->columnWidth(c));
+        lvOffsets->setColumnWidth(c, w);
+        width += w;
+    }
+    lvOffsets->setMinimumSize(width + 2 * lvOffsets->frameWidth() + 24, 160);
+}
+
+void TfmOffsets::setVisible(bool visible)
+{
+    // The columns fit the rows listed so far before the window takes its size.
+    if (visible && !isVisible())
+        FitColumns();
+    QDialog::setVisible(visible);
 }
 
 void TfmOffsets::showEvent(QShowEvent* event)

@@ -70,11 +70,16 @@ public:
     // Every close (Save, Cancel, Esc, the window's close box) passes here: with deletions pending it asks
     // first and stays open on No.
     void done(int result) override;
+    // Showing the window first fits the list's columns to its rows.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Each column at least as wide as its caption and its widest text; the list at least as wide as
+    // its columns.
+    void FitColumns();
     void acDeleteExecute();
     void acSaveExecute();
     void acCancelExecute();

@@ -4,9 +4,12 @@
 #include "app/columns.h"
 #include "platform/memorysettingsstore.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -182,4 +185,31 @@ TEST_F(Columns, ColumnsAndTheirWidths)
     LoadColumnWidths(Store, "lvGPS", true, defaults);
     EXPECT_EQ(defaults[2].Width, 100) << "the default set has no value";
     EXPECT_EQ(ColumnWidthsKey("lvGPS", true), std::string(SettingsKey) + "\\lvGPS\\Default");
+}
+
+// A text field's widest texts: "n/a" and, for every character the logs' code page prints, the field full
+// of it; no control character, which draws nothing.
+TEST_F(Columns, TextFieldsWidestTextsFillTheFieldWithEveryPrintableCharacter)
+{
+    const TField& text = Tables["vtTextGen"].FieldByName("Text");
+    ASSERT_EQ(text.Size(), 20);
+    const std::vector<std::string> texts = WidestValueTexts(text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "n/a");
+    std::set<char32_t> characters;
+    for (size_t i = 1; i < texts.size(); ++i) {
+        const std::u32string t = QString::fromStdString(texts[i]).toStdU32String();
+        ASSERT_EQ(t.size(), 20u) << texts[i];
+        EXPECT_EQ(t, std::u32string(20, t.front())) << texts[i];
+        EXPECT_FALSE(t.front() < 0x20 || (t.front() >= 0x7F && t.front() < 0xA0)) << texts[i];
+        characters.insert(t.front());
+    }
+    // 95 of ASCII, 27 of the 32 codes from $80 (five are undefined), 96 from $A0.
+    EXPECT_EQ(characters.size(), 95u + 27u + 96u);
+    EXPECT_EQ(characters.size(), texts.size() - 1) << "each character once";
+    for (char32_t c : {U'W', U'@', U'\u2030', U'\u2014', U'\u00C6', U'\u00FF'})
+        EXPECT_TRUE(characters.count(c)) << static_cast<uint32_t>(c);
+    // A number field keeps its own texts.
+    EXPECT_EQ(WidestValueTexts(Tables["vtTextGen"].FieldByName("LineNumer")),
+              (std::vector<std::string>{"n/a", "-32768", "-1", "0", "1", "32767"}));
 }

@@ -25,6 +25,7 @@
 #include <set>
 
 using namespace apptest;
+using tlmtest::TlmWriter;
 
 namespace {
 
@@ -191,26 +192,51 @@ TEST(EndToEnd, GraphDataOpensTheGraphWindowWithAChannelPerVisibleColumn)
 
 namespace {
 
-// The width a cell needs to show its text whole: the view's own delegate measures it with the font, margins
-// and alignment of the cell, and the grid line takes a pixel of the column.
-int CellNeed(QTableView* list, const QModelIndex& index)
+// Every column of a list is as wide as its caption with a sort arrow and as the widest text its cells show,
+// in the font each cell is drawn in (bold for an alarm on a gap row).
+void ExpectColumnsFitCaptionsAndTexts(QTableView* list)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.font = list->font();
-    option.fontMetrics = QFontMetrics(option.font);
-    return list->itemDelegate()->sizeHint(option, index).width() + (list->showGrid() ? 1 : 0);
+    QAbstractItemModel* model = list->model();
+    QHeaderView* header = list->horizontalHeader();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(list->objectName().toStdString() + " " + caption.toStdString());
+        const int width = header->sectionSize(c);
+        EXPECT_GE(width, windowtest::CaptionNeed(header, caption, true));
+        // The widest cell of each distinct text and font of the column.
+        std::map<std::pair<QString, bool>, int> texts;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, c);
+            const QVariant font = index.data(Qt::FontRole);
+            texts.emplace(std::pair(index.data().toString(), font.isValid() && font.value<QFont>().bold()), r);
+        }
+        int need = 0;
+        QString widest;
+        for (const auto& [text, row] : texts) {
+            const int n = windowtest::CellNeed(list, model->index(row, c));
+            if (n > need) {
+                need = n;
+                widest = text.first;
+            }
+        }
+        EXPECT_GE(width, need) << widest.toStdString();
+    }
 }
 
-// The width a caption needs in the header's font, with room for the sort arrow any column may carry.
-int CaptionNeed(QHeaderView* header, const QString& caption)
+// A main window whose lists draw in `scale` times the default font, with `log` opened in it.
+std::unique_ptr<TfmMain> OpenScaled(TServices& services, const TFiles& files, const TlmWriter& log, int scale)
 {
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.text = caption;
-    option.orientation = Qt::Horizontal;
-    option.sortIndicator = QStyleOptionHeader::SortDown;
-    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    auto w = std::make_unique<TfmMain>(services.Main(), QStringList());
+    w->Settings().DoNotAsk = true;
+    for (int p = 0; p < w->Pages().Count(); ++p) {
+        QTableView* list = w->Pages().Page(p).List;
+        QFont font = list->font();
+        font.setPointSize(font.pointSize() * scale);
+        list->setFont(font);
+        list->horizontalHeader()->setFont(font);
+    }
+    w->OpenFile(files.Write(QStringLiteral("log.tlm"), log));
+    return w;
 }
 
 }  // namespace
@@ -245,37 +271,102 @@ TEST(EndToEnd, EveryColumnOpensWideEnoughForItsCaptionAndItsTexts)
         SessionsList(w).SelectSession(s);
         for (int p = 0; p < PageCount; ++p) {
             QTableView* list = pages.Page(p).List;
-            QAbstractItemModel* model = list->model();
-            QHeaderView* header = list->horizontalHeader();
-            if (model->rowCount() == 0)
+            if (list->model()->rowCount() == 0)
                 continue;
             filled.insert(p);
-            for (int c = 0; c < model->columnCount(); ++c) {
-                const QString caption = model->headerData(c, Qt::Horizontal).toString();
-                SCOPED_TRACE(std::string(PageDefs[p].ListName) + " " + caption.toStdString());
-                const int width = header->sectionSize(c);
-                EXPECT_GE(width, CaptionNeed(header, caption));
-                // The widest cell of each distinct text and font of the column.
-                std::map<std::pair<QString, bool>, int> texts;
-                for (int r = 0; r < model->rowCount(); ++r) {
-                    const QModelIndex index = model->index(r, c);
-                    const QVariant font = index.data(Qt::FontRole);
-                    texts.emplace(std::pair(index.data().toString(), font.isValid() && font.value<QFont>().bold()), r);
-                }
-                int need = 0;
-                QString widest;
-                for (const auto& [text, row] : texts) {
-                    const int n = CellNeed(list, model->index(row, c));
-                    if (n > need) {
-                        need = n;
-                        widest = text.first;
-                    }
-                }
-                EXPECT_GE(width, need) << widest.toStdString();
-            }
+            ExpectColumnsFitCaptionsAndTexts(list);
         }
     }
     for (int p = 0; p < PageCount; ++p)
         EXPECT_TRUE(filled.count(p)) << "the log leaves " << PageDefs[p].ListName << " empty";
     w.close();
+}
+
+// The text generator's lines are read from the log's code page: the longest a record carries, of the
+// widest characters there are, opens whole in its column at any font.
+TEST(EndToEnd, TextColumnOpensWideEnoughForTheLongestLines)
+{
+    const std::vector<std::string> lines = {"THROTTLE HOLD", "Battery OK", std::string(13, 'W'), std::string(13, 'M'),
+                                            std::string(13, '@'), std::string(13, '%'),
+                                            std::string(13, '\x89'),  // per mille sign
+                                            std::string(13, '\xC6'),  // AE ligature
+                                            std::string(13, '\x97')}; // em dash
+    TlmWriter log;
+    windowtest::Begin(log, "Trainer 40");
+    uint32_t ts = 100;
+    for (const std::string& line : lines) {
+        tlmtest::Payload p;
+        p.u8(0, 1);
+        for (size_t i = 0; i < line.size(); ++i)
+            p.u8(1 + static_cast<int>(i), static_cast<uint8_t>(line[i]));
+        log.record(ts += 10, 0x0C, p);
+    }
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        TServices services;
+        TFiles files;
+        std::unique_ptr<TfmMain> w = OpenScaled(services, files, log, scale);
+        SessionsList(*w).SelectSession(0);
+        QTableView* list = w->Pages().Page(TextGenPage).List;
+        const int text = Column(list, QStringLiteral("Text"));
+        ASSERT_GT(text, 0);
+        ASSERT_EQ(list->model()->rowCount(), static_cast<int>(lines.size()));
+        EXPECT_EQ(Cell(list, 0, text), QStringLiteral("THROTTLE HOLD"));
+        EXPECT_EQ(Cell(list, 6, text), QString(13, QChar(0x2030)));
+        ExpectColumnsFitCaptionsAndTexts(list);
+    }
+}
+
+namespace {
+
+// A GPS record pair: eight satellites, a 3D fix, 10 degrees north and 179 degrees and `minutes`
+// ten-thousandths of a minute west, where the longitude's text is at its longest.
+void GpsFarWest(TlmWriter& w, uint32_t ts, int minutes)
+{
+    w.record(ts, 0x17, tlmtest::Payload().u8(6, windowtest::Bcd(8)));
+    tlmtest::Payload p;
+    p.u8(5, windowtest::Bcd(10));
+    p.u8(6, windowtest::Bcd(minutes % 100)).u8(7, windowtest::Bcd(minutes / 100 % 100));
+    p.u8(8, windowtest::Bcd(minutes / 10000)).u8(9, windowtest::Bcd(79));
+    // North, a hundred degrees more, west; fixed in 3D.
+    p.u8(13, 0x01 | 0x04 | 0x08 | 0x20);
+    w.record(ts, 0x16, p);
+}
+
+}  // namespace
+
+// A GPS row beyond the alarm distance right after a time gap shows its cells white in bold; the widest
+// longitude stands in such a row and still opens whole, at any font.
+TEST(EndToEnd, BoldAlarmCellsOpenWideEnoughForTheirTexts)
+{
+    TlmWriter log;
+    tlmtest::Header h;
+    h.name = "Trainer 40";
+    log.header(h).gpsSetup(0, 1, 10).endSetup();
+    GpsFarWest(log, 100, 580000);  // home, 179 degrees 58 minutes west
+    GpsFarWest(log, 110, 580000);
+    GpsFarWest(log, 300, 599999);  // after a gap, 3.6 km away
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        TServices services;
+        TFiles files;
+        for (auto [name, value] : {std::pair{"Enabled", 1}, {"Gap", 44}}) {
+            ASSERT_TRUE(services.Store.OpenKey(ModelKeyPath("Trainer 40", "Timegap"), true));
+            services.Store.WriteInteger(name, value);
+            services.Store.CloseKey();
+        }
+        std::unique_ptr<TfmMain> w = OpenScaled(services, files, log, scale);
+        w->Settings().PostProcessing = ppNone;
+        SessionsList(*w).SelectSession(0);
+        QTableView* list = w->Pages().Page(GPSPage).List;
+        const int longitude = Column(list, QStringLiteral("Longitude"));
+        ASSERT_GT(longitude, 0);
+        ASSERT_EQ(list->model()->rowCount(), 3);
+        const QModelIndex alarm = list->model()->index(2, longitude);
+        EXPECT_EQ(alarm.data().toString(), QStringLiteral("-180.0000000"));
+        const QVariant font = alarm.data(Qt::FontRole);
+        ASSERT_TRUE(font.isValid() && font.value<QFont>().bold()) << "the alarm on the gap row is bold";
+        EXPECT_FALSE(list->model()->index(1, longitude).data(Qt::FontRole).isValid());
+        ExpectColumnsFitCaptionsAndTexts(list);
+    }
 }

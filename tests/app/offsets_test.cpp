@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -44,8 +46,11 @@ struct TMarks {
     // A mark at Timestamp t with the altitude in tenths of a metre (little-endian 32 bits in raw bytes 8..11).
     const TAltZeroSensor* Add(uint32_t t, int32_t tenths, uint64_t offset)
     {
-        TSensorData* r = TSensorData::CreateSensor(
-            S, offset, tlmtest::MakeRecord(1000 + t, 0x7B, Payload().le32(2, static_cast<uint32_t>(tenths))));
+        return Add(t, Payload().le32(2, static_cast<uint32_t>(tenths)), offset);
+    }
+    const TAltZeroSensor* Add(uint32_t t, const Payload& payload, uint64_t offset)
+    {
+        TSensorData* r = TSensorData::CreateSensor(S, offset, tlmtest::MakeRecord(1000 + t, 0x7B, payload));
         S.Add(r);
         S.SetTime({1000, 1000 + t});
         return dynamic_cast<const TAltZeroSensor*>(r);
@@ -225,6 +230,59 @@ TEST(OffsetsWindow, LayoutTextsAndActions)
         << "in the order deleted";
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_TRUE(t.Messages.Log.empty());
+}
+
+// The columns open as wide as their captions and the widest texts of their rows (a mark the user made, a
+// position of 16 digits, payload bytes of a wide digit), wherever that row stands in a long list and at any
+// font; the window shows every column whole.
+TEST(OffsetsWindow, ColumnsShowTheirTextsWhole)
+{
+    Payload wide;
+    for (int i = 0; i < 14; ++i)
+        wide.u8(i, 0xDD);
+    for (int before : {0, 3, 1500}) {
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << before << " rows before, font x" << scale);
+            QWidget owner;
+            owner.setGeometry(200, 150, 900, 700);
+            owner.show();
+            TRecordingMessages messages;
+            TMarks m;
+            TfmOffsets dialog(messages, &owner);
+            QFont font = dialog.font();
+            font.setPointSize(font.pointSize() * scale);
+            dialog.setFont(font);
+            for (int i = 0; i < before; ++i)
+                dialog.AddOffset(*m.Add(static_cast<uint32_t>(i), 1, 0x20 + static_cast<uint64_t>(i)), luMetric);
+            dialog.AddOffset(*m.Add(360000, wide, UserRecordOffset), luMetric);
+            dialog.AddOffset(*m.Add(360001, wide, 0xDDDDDDDDDDDDDDDDULL), luImperial);
+            bool checked = false;
+            TModalAnswer answer(QStringLiteral("fmOffsets"), [&](QWidget* w) {
+                QTableView* list = OffsetsList(w);
+                const QAbstractItemModel* model = list->model();
+                ASSERT_EQ(model->rowCount(), before + 2);
+                EXPECT_EQ(model->index(before, ocFilePosition).data().toString(), QStringLiteral("<user defined>"));
+                EXPECT_EQ(model->index(before + 1, ocFilePosition).data().toString(),
+                          QStringLiteral("DDDDDDDDDDDDDDDD"));
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QString caption = model->headerData(c, Qt::Horizontal).toString();
+                    SCOPED_TRACE(caption.toStdString());
+                    const int width = list->columnWidth(c);
+                    EXPECT_GE(width, CaptionNeed(list->horizontalHeader(), caption, false));
+                    int need = 0;
+                    for (int r = 0; r < model->rowCount(); ++r)
+                        need = std::max(need, CellNeed(list, model->index(r, c)));
+                    EXPECT_GE(width, need);
+                }
+                // Nothing to scroll sideways: every column stands whole in the window.
+                EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+                checked = true;
+                DialogButton(w, "btCancel")->click();
+            });
+            EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+            EXPECT_TRUE(checked);
+        }
+    }
 }
 
 TEST(OffsetsWindow, ClosingWithoutDeletionsAsksNothing)

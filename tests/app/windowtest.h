@@ -10,6 +10,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTreeView>
 
@@ -79,6 +82,29 @@ inline TlmWriter& Gps(TlmWriter& w, uint32_t ts, int speed, int minutes = 0)
 inline TlmWriter& Clock(TlmWriter& w, uint32_t ts, uint32_t seconds)
 {
     return w.record(ts, 0x7C, Payload().le32(6, seconds));
+}
+
+// The width a cell needs to show its text whole: the view's own delegate measures it with the font, margins
+// and alignment of the cell, and the grid line takes a pixel of the column.
+inline int CellNeed(const QTableView* list, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    return list->itemDelegate()->sizeHint(option, index).width() + (list->showGrid() ? 1 : 0);
+}
+
+// The width a caption needs in the header's font, with room for a sort arrow when the column may carry one.
+inline int CaptionNeed(const QHeaderView* header, const QString& caption, bool sortArrow)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = caption;
+    option.orientation = Qt::Horizontal;
+    if (sortArrow)
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
 class Window : public ::testing::Test {
