@@ -10,7 +10,10 @@
 
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,7 +21,9 @@
 #include <cmath>
 #include <string>
 
+using graphtest::Child;
 using graphtest::FillChannel;
+using graphtest::TNextModal;
 using graphtest::TRecordingServices;
 
 namespace {
@@ -214,6 +219,83 @@ TEST_F(ScopeLayoutTest, LegendOfManyChannelsFitsBesideTheDataInColumns)
                 EXPECT_TRUE(legend.contains(item->outerRect())) << i;
             }
         EXPECT_EQ(entries, 46);
+    }
+}
+
+// The legend as the window draws it, with the toolbar size the user sets in "Settings..." and at every window
+// size from 500 x 400 up: its lowest pixel stays above the X axis line, so it never covers the tick labels
+// below that line. The legend and the X axis have colours of their own here, so the picture tells them apart.
+TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize)
+{
+    constexpr TScopeColor LegendColour = 0x40C0FF;  // $00BBGGRR
+    constexpr TScopeColor XAxisColour = 0xC0FF40;
+    ASSERT_TRUE(Store.OpenKey("SOFTWARE\\Test\\Viewer\\GraphGlobal", true));
+    Store.WriteInteger("Legend", LegendColour);
+    Store.WriteInteger("XAxix", XAxisColour);
+    Store.CloseKey();
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillRadio(s);
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    QAction* settings = w->findChild<QAction*>(QStringLiteral("miSettings"));
+    ASSERT_TRUE(menu && settings);
+    const QRgb legendRgb = qRgb(0xFF, 0xC0, 0x40), axisRgb = qRgb(0x40, 0xFF, 0xC0);
+
+    // The toolbar size through the pop-up menu's "Settings...": the size stepped with the arrow keys, then OK.
+    auto setToolbarSize = [&](int pixels) {
+        const QPoint at = plot->mapTo(w.get(), plot->axisRect()->center());
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(menu->isVisible());
+        TNextModal modal([pixels](QWidget* d) {
+            auto* size = Child<QSpinBox>(d, "seToolbarSize");
+            while (size->value() != pixels)
+                QTest::keyClick(size, size->value() < pixels ? Qt::Key_Up : Qt::Key_Down);
+            QTest::mouseClick(Child(d, "btOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(settings).center());
+        ASSERT_EQ(modal.Seen(), "fmGraphSettings");
+        QApplication::processEvents();
+        ASSERT_EQ(s.ButtonSize(), pixels);
+    };
+
+    std::vector<QSize> sizes;
+    for (const int height : {400, 420, 440, 460, 480, 509, 530, 560, 600, 700, 800})
+        for (const int width : {500, 580, 700, 772, 900, 1100})
+            sizes.emplace_back(width, height);
+    for (const QSize size : {QSize(1280, 720), QSize(1440, 900), QSize(1920, 1080), QSize(772, 509)})
+        sizes.push_back(size);
+    for (const int toolbar : {16, 64, 256, 128}) {
+        setToolbarSize(toolbar);
+        for (const QSize size : sizes) {
+            w->resize(size);
+            QApplication::processEvents();
+            s.ReplotNow();
+            const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                                      ", toolbar " + std::to_string(toolbar);
+            // The X axis line, where the plot lays it out; the picture shows it there near its left end (past
+            // the Y axis ticks), which the legend, at the right, leaves free. The legend: its lowest pixel of the legend colour (frame
+            // and entry texts).
+            const QRect data = plot->axisRect()->rect().translated(plot->mapTo(w.get(), QPoint(0, 0)));
+            const int axisRow = data.bottom();
+            const auto* axisLine = reinterpret_cast<const QRgb*>(picture.constScanLine(axisRow));
+            for (int x = data.left() + 7; x <= data.left() + 10; ++x)
+                ASSERT_EQ(axisLine[x] & 0xFFFFFF, axisRgb & 0xFFFFFF) << where << ", column " << x;
+            int legendBottom = -1, legendPixels = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                int legend = 0;
+                for (int x = 0; x < picture.width(); ++x)
+                    legend += (line[x] & 0xFFFFFF) == (legendRgb & 0xFFFFFF);
+                if (legend > 0)
+                    legendBottom = y;
+                legendPixels += legend;
+            }
+            ASSERT_GT(legendPixels, 0) << where;
+            EXPECT_LT(legendBottom, axisRow) << where;
+        }
     }
 }
 
