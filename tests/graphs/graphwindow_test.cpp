@@ -441,6 +441,11 @@ TEST_F(GraphWindowTest, EveryToolbarButtonIsNamedByItsHintForAssistiveTools)
 // down), the hit label, its circle and the tracking line stand where the pointer is then, as drawn.
 TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
 {
+    // The cursor is the process's: put back where it was when the test ends.
+    struct TCursorBack {
+        QPoint At = QCursor::pos();
+        ~TCursorBack() { QCursor::setPos(At); }
+    } cursorBack;
     WriteGlobal("TrackColor", 0x0000FF);     // red
     WriteGlobal("DataHintColor", 0xFF8000);  // azure: nothing else drawn has blue in it
     auto w = Make();

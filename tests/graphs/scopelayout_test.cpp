@@ -412,6 +412,45 @@ TEST_F(ScopeLayoutTest, LinesBreakWhereValuesAreMissing)
     EXPECT_GT(yellowIn(picture, column(1500.03), column(1500.09)), 0);
 }
 
+// Two million samples at full extent, thousands to a pixel column, read from the upper levels of the min/max
+// pyramid: three lone missing values break the line three times, each where its value is missing, at every
+// window width; drawn as points the channel hands no break to the plot.
+TEST_F(ScopeLayoutTest, ThreeLoneMissingValuesBreakALineOfTwoMillionPointsAtFullExtent)
+{
+    TSLScope s(Services);
+    const std::size_t n = 2'000'000;
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<float>(std::sin(i * 1e-5) * 5);
+    const std::size_t missing[] = {345'678, 1'048'576 + 456'789, 1'888'888};
+    for (const std::size_t m : missing)
+        v[m] = NAN;
+    FillChannel(s, 0, v);
+    s.show();
+    QCustomPlot* plot = PlotOf(s);
+    for (const int width : {1920, 800, 400}) {
+        s.resize(width, 450);
+        s.ReplotNow();
+        ASSERT_EQ(s.AxisRange(XAxisIndex), (TZoomRange{0, (n - 1) * 0.01})) << width;
+        ASSERT_EQ(s.ChannelMode(0), TChannelMode::cmLine);
+        const double column = (n - 1) * 0.01 / s.DataViewWidth();
+        std::vector<double> breaks;
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            if (std::isnan(it->value))
+                breaks.push_back(it->key);
+        ASSERT_EQ(breaks.size(), 3u) << width << " px";
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_LE(breaks[k], missing[k] * 0.01) << width << " px";
+            EXPECT_GT(breaks[k], missing[k] * 0.01 - 2 * column) << width << " px";
+        }
+        s.SetChannelMode(0, TChannelMode::cmPoint);
+        s.ReplotNow();
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            ASSERT_FALSE(std::isnan(it->value)) << width << " px";
+        s.SetChannelMode(0, TChannelMode::cmLine);
+    }
+}
+
 // The hit label and its mark never show a sample the view has moved away from: after a wheel zoom, a pan,
 // back, forward and reset, and a resize, they stand on the sample under the mouse or are gone.
 TEST_F(ScopeLayoutTest, HitLabelFollowsTheViewUnderTheMouse)
