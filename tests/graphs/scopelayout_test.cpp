@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 using graphtest::Child;
@@ -135,6 +137,57 @@ TEST_F(ScopeLayoutTest, TimeTickLabelsNeverMeetAtAnyZoomOrWidth)
                 EXPECT_NE(labels[i - 1], labels[i]) << where;
         }
     }
+}
+
+// Time labels along the X axis at any span and width: a blank's width at least between neighbouring labels,
+// and ticks on whole steps as a clock counts them: up to ten seconds 1, 2, 5 times a power of ten, above that
+// 15 s, 30 s, 1 min, 2 min, 5 min, 10 min, 15 min, 30 min, 1 h, 2 h, 5 h, 10 h. Over spans up to eleven hours
+// every one of them up to 5 h shows up.
+TEST_F(ScopeLayoutTest, TimeTickLabelsKeepABlankApartAndStepAsAClockDoes)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillChannel(s, 0, std::vector<float>(40000, 1.0f), 1.0);  // 0 .. 39999 s
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    const double clockSteps[] = {15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 18000, 36000};
+    auto allowed = [&](double step) {
+        if (step > 10 * (1 + 1e-9))
+            return std::any_of(std::begin(clockSteps), std::end(clockSteps),
+                               [&](double c) { return std::fabs(step - c) < 1e-6; });
+        const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double m = step / magnitude;
+        return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6;
+    };
+    std::set<double> seen;
+    for (const int width : {260, 340, 420, 520, 640, 772, 900, 1100, 1400, 1920}) {
+        w->resize(width, 509);
+        for (const double start : {0.0, 3581.37})
+            for (double span = 0.05; start + span < 40000; span *= 1.3) {
+                s.ZoomAxisTo(XAxisIndex, start, start + span);
+                s.ReplotNow();
+                const std::string where = std::to_string(width) + " px, " + std::to_string(start) + " + " +
+                                          std::to_string(span) + " s";
+                const QFontMetrics metrics(plot->xAxis->tickLabelFont());
+                const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+                ASSERT_GT(blank, 0);
+                const std::vector<QRectF> rects = LabelRects(plot->xAxis);
+                for (std::size_t i = 1; i < rects.size(); ++i)
+                    EXPECT_GE(rects[i].left() - rects[i - 1].right(), blank - 1e-6) << where << ": label " << i;
+                const QVector<double> ticks = plot->xAxis->tickVector();
+                if (ticks.size() < 2)
+                    continue;
+                const double step = std::round((ticks[1] - ticks[0]) * 100) / 100;  // ticks are in hundredths
+                EXPECT_TRUE(allowed(step)) << where << ": step " << step;
+                for (const double t : ticks)
+                    EXPECT_NEAR(std::remainder(t, step), 0, 1e-6) << where << ": tick " << t;
+                seen.insert(step);
+            }
+    }
+    for (const double c : clockSteps)
+        if (c <= 18000) {
+            EXPECT_TRUE(seen.count(c)) << "never a step of " << c << " s";
+        }
 }
 
 TEST_F(ScopeLayoutTest, WholeNumberAxesTickOnWholeStepsAndLabelsStayApart)
