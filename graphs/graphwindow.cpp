@@ -38,6 +38,8 @@ TfmGraph::TfmGraph(QWidget* owner, TSettingsStore& store, std::string settingsKe
     addAction(miCopyToClipboard);
     connect(miCopyToClipboard, &QAction::triggered, this, [this] { SLScope->Button(TScopeButton::Copy)->click(); });
     connect(miSettings, &QAction::triggered, this, [this] { miSettingsClick(); });
+    // The pointer moved over the menu unseen by the graph: once the menu goes, the hit label follows it.
+    connect(PopupMenu, &QMenu::aboutToHide, this, [this] { SLScope->FollowPointer(); });
     SLScope->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(SLScope, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(SLScope->mapToGlobal(pos)); });
@@ -185,12 +187,14 @@ void TfmGraph::miSettingsClick()
 {
     TfmGraphSettings dialog(FServices, this);
     dialog.SetValues(CurrentGlobal());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    TGraphGlobal g = dialog.Values();
-    g.NavMode = SLScope->NavigateMode();
-    ApplyGlobal(g);
-    ApplyColors();
+    if (dialog.exec() == QDialog::Accepted) {
+        TGraphGlobal g = dialog.Values();
+        g.NavMode = SLScope->NavigateMode();
+        ApplyGlobal(g);
+        ApplyColors();
+    }
+    // The pointer may have moved while the dialog was open, and a new toolbar size moves the graph under it.
+    SLScope->FollowPointer();
 }
 
 void TfmGraph::changeEvent(QEvent* event)

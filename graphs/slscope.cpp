@@ -311,8 +311,10 @@ bool TSLScope::FitYAxes()
     // inside it: the ones that do not fit are not drawn (their channels still are), first come first shown.
     QCPAxisRect* rect = d->Plot->axisRect();
     int half = (d->Plot->width() + 1) / 2;
-    if (d->Plot->legend->visible())
-        half = std::max(half, d->Plot->legend->minimumOuterSizeHint().width());
+    if (d->Plot->legend->visible()) {
+        const QMargins inset = rect->insetLayout()->margins();
+        half = std::max(half, d->Plot->legend->minimumOuterSizeHint().width() + inset.left() + inset.right());
+    }
     std::vector<TAxisState*> shown, left;  // drawn; visible but left out for room
     for (TAxisState& a : d->YAxes) {
         if (a.Axis->visible())
@@ -365,7 +367,8 @@ bool TSLScope::ApplyYAxisRoom()
 
 bool TSLScope::FitLegend()
 {
-    // As many rows as the data area is high; the entries beyond go on in further columns.
+    // As many rows as fit in the data area inside the margins of its inset layout, which holds the legend
+    // (and would let a taller legend run out over the X axis); the entries beyond go on in further columns.
     QCPLegend* legend = d->Plot->legend;
     if (!legend->visible() || legend->itemCount() == 0)
         return false;
@@ -373,7 +376,9 @@ bool TSLScope::FitLegend()
     for (int i = 0; i < legend->itemCount(); ++i)
         if (const QCPAbstractLegendItem* item = legend->item(i))  // cells of the last column may be empty
             itemHeight = std::max(itemHeight, item->minimumOuterSizeHint().height());
-    const int usable = d->Plot->axisRect()->height() - legend->margins().top() - legend->margins().bottom() - 2;
+    const QMargins inset = d->Plot->axisRect()->insetLayout()->margins();
+    const int usable = d->Plot->axisRect()->height() - inset.top() - inset.bottom() - legend->margins().top() -
+                       legend->margins().bottom() - 2;
     const int rows = std::max(1, (usable + legend->rowSpacing()) / (itemHeight + legend->rowSpacing()));
     if (rows == legend->wrap())
         return false;

@@ -140,6 +140,9 @@ public:
     int DataViewWidth() const;
     // The text of the label at the mouse hit point; empty while no sample is hit.
     std::string HitLabelText() const;
+    // The hit label, its mark and the tracking line for where the mouse pointer is now. For when the plot
+    // saw no move of the mouse while the pointer went elsewhere: over a pop-up menu or a dialog.
+    void FollowPointer();
 
     // Events. A label callback gets the scope's own text and may replace it. A click callback sets `handled`
     // to keep the scope from opening its own editor.

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMouseEvent>
 
 // --- mouse ---
@@ -176,4 +177,11 @@ void TSLScope::TrackMouse(const QPoint& pos, bool draw)
 std::string TSLScope::HitLabelText() const
 {
     return d->HitLabel->visible() ? d->HitLabel->text().toStdString() : std::string();
+}
+
+void TSLScope::FollowPointer()
+{
+    const QPoint at = d->Plot->mapFromGlobal(QCursor::pos());
+    d->Pointer = d->Plot->rect().contains(at) ? at : QPoint(-1, -1);
+    TrackMouse(d->Pointer);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -267,4 +268,63 @@ TEST(ChannelStore, PyramidCostsLittlePerSample)
     const int tb = s.AddTimeBase(std::vector<uint32_t>(n, 0), 0.01);
     s.SetSamples(0, tb, std::vector<float>(n, 1.0f));
     EXPECT_LT(static_cast<double>(s.PyramidBytes()) / n, 1.5);
+}
+
+// Three lone missing values among two million samples: every block above them, at every level of the pyramid,
+// knows of the gap, so a query over any range that holds one says so and a line through the envelope breaks
+// three times at any number of columns, from thousands down to one per 600,000 samples.
+TEST(Envelope, ThreeLoneMissingValuesBreakTheLineAtEveryLevel)
+{
+    const std::size_t n = 2'000'000;
+    std::vector<float> v(n);
+    std::vector<uint32_t> ticks(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i] = static_cast<float>(std::sin(i * 1e-5) * 5);
+        ticks[i] = static_cast<uint32_t>(i);
+    }
+    // Deep inside blocks of every size: far from every power-of-two boundary.
+    const std::size_t missing[] = {345'678, 1'048'576 + 456'789, 1'888'888};
+    for (const std::size_t m : missing)
+        v[m] = NAN;
+    TMinMaxPyramid p;
+    p.Build(v);
+    auto holdsGap = [&](std::size_t a, std::size_t b) {
+        return std::any_of(std::begin(missing), std::end(missing), [&](std::size_t m) { return a <= m && m < b; });
+    };
+    // Whole aligned blocks of every level around each missing value, and the blocks beside them.
+    for (std::size_t size = PyramidBaseBlock; size <= n; size *= PyramidFactor)
+        for (const std::size_t m : missing)
+            for (const std::size_t start : {m / size * size, m / size * size + size}) {
+                const std::size_t end = std::min(start + size, n);
+                if (start < end) {
+                    EXPECT_EQ(p.Query(v, start, end).Gap, holdsGap(start, end)) << size << " at " << start;
+                }
+            }
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<std::size_t> pos(0, n);
+    for (int q = 0; q < 2000; ++q) {
+        std::size_t a = pos(rng), b = pos(rng);
+        if (a > b)
+            std::swap(a, b);
+        EXPECT_EQ(p.Query(v, a, b).Gap, holdsGap(a, b)) << a << ".." << b;
+    }
+
+    for (const int columns : {4000, 1000, 300, 100, 30, 10, 4}) {
+        const std::vector<uint32_t> bounds = ColumnBounds(ticks, 0.01, 0, (n - 1) * 0.01, columns);
+        std::vector<double> xs, ys;
+        EnvelopePoints(ticks, 0.01, v, p, bounds, xs, ys, true);
+        std::vector<double> breaks;
+        for (std::size_t i = 0; i < ys.size(); ++i)
+            if (std::isnan(ys[i])) {
+                breaks.push_back(xs[i]);
+                // Between the points on either side of the missing value.
+                ASSERT_TRUE(i > 0 && i + 1 < ys.size()) << columns;
+                EXPECT_TRUE(holdsGap(static_cast<std::size_t>(std::lround(xs[i - 1] * 100)) + 1,
+                                     static_cast<std::size_t>(std::lround(xs[i + 1] * 100))))
+                    << columns << " columns, break at " << xs[i];
+            }
+        ASSERT_EQ(breaks.size(), 3u) << columns << " columns";
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_LE(breaks[k], missing[k] * 0.01) << columns << " columns";
+    }
 }

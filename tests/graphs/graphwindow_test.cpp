@@ -3,6 +3,7 @@
 #include "graphtestutil.h"
 
 #include "graphs/graphwindow.h"
+#include "graphs/timetext.h"
 #include "platform/memorysettingsstore.h"
 
 #include <qcustomplot.h>
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTest>
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 using graphtest::Child;
 using graphtest::FillChannel;
@@ -430,4 +434,162 @@ TEST_F(GraphWindowTest, EveryToolbarButtonIsNamedByItsHintForAssistiveTools)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->text(QAccessible::Name), button->toolTip()) << button->objectName().toStdString();
     }
+}
+
+// After a right-click on a sample the pop-up menu opens; the pointer moves elsewhere while it is open. However
+// the menu closes (Esc, "Copy to clipboard", "Settings..." then OK with a larger toolbar that moves the plot
+// down), the hit label, its circle and the tracking line stand where the pointer is then, as drawn.
+TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
+{
+    // The cursor is the process's: put back where it was when the test ends.
+    struct TCursorBack {
+        QPoint At = QCursor::pos();
+        ~TCursorBack() { QCursor::setPos(At); }
+    } cursorBack;
+    WriteGlobal("TrackColor", 0x0000FF);     // red
+    WriteGlobal("DataHintColor", 0xFF8000);  // azure: nothing else drawn has blue in it
+    auto w = Make();
+    TSLScope& s = w->Scope();
+    std::vector<float> ramp(10001);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i) / 100;  // value = time in seconds, 0 .. 100
+    FillChannel(s, 0, ramp);
+    s.SetAxisPrecision(0, 2);
+    s.ZoomAxisTo(0, 0, 100);
+    w->resize(900, 560);
+    w->show();
+    s.ReplotNow();
+    QCustomPlot* plot = Plot(*w);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    ASSERT_NE(menu, nullptr);
+
+    // Plot pixel of (seconds, value), in the layout of the moment.
+    auto pixel = [&](double seconds, double value) {
+        return QPoint(static_cast<int>(std::lround(plot->xAxis->coordToPixel(seconds))),
+                      static_cast<int>(std::lround(plot->yAxis->coordToPixel(value))));
+    };
+    // The real pointer moves there: the cursor, and the move the window gets from it.
+    auto pointTo = [&](const QPoint& inPlot) {
+        const QPoint global = plot->mapToGlobal(inPlot);
+        QCursor::setPos(global);
+        QWidget* under = menu->isVisible() ? static_cast<QWidget*>(menu) : w.get();
+        QTest::mouseMove(under, under->mapFromGlobal(global));
+        QApplication::processEvents();
+    };
+    // The sample the pointer at `p` hits (within 8 pixels of it), if any.
+    auto hitAt = [&](const QPoint& p) -> std::optional<double> {
+        const double sample = std::clamp(std::round(plot->xAxis->pixelToCoord(p.x()) * 100) / 100, 0.0, 100.0);
+        const double dx = plot->xAxis->coordToPixel(sample) - p.x();
+        const double dy = plot->yAxis->coordToPixel(sample) - p.y();
+        return std::hypot(dx, dy) <= 8 ? std::optional<double>(sample) : std::nullopt;
+    };
+    // What the picture shows: the column of the tracking line, the middle of the circle (track colour off
+    // that line) and the bottom-left corner of the label (data hint colour); (-1, -1) for what is not drawn.
+    struct TDrawn {
+        int LineX = -1;
+        QPoint Circle{-1, -1};
+        QPoint Label{-1, -1};
+    };
+    auto drawn = [&] {
+        s.ReplotNow();
+        const QImage picture = s.Picture().convertToFormat(QImage::Format_RGB32);
+        const QRect data = plot->axisRect()->rect();
+        auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+        auto azure = [](QRgb c) { return qBlue(c) > 200 && std::abs(qGreen(c) - 0x80) < 40 && qRed(c) < 60; };
+        TDrawn d;
+        int most = 0;
+        for (int x = data.left(); x <= data.right(); ++x) {
+            int n = 0;
+            for (int y = data.top(); y <= data.bottom(); ++y)
+                n += red(picture.pixel(x, y));
+            if (n > most) {
+                most = n;
+                d.LineX = x;
+            }
+        }
+        if (most < data.height() / 4)
+            d.LineX = -1;
+        QRect circle, label;
+        for (int y = data.top(); y <= data.bottom(); ++y)
+            for (int x = data.left(); x <= data.right(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                if (red(c) && std::abs(x - d.LineX) > 1)
+                    circle |= QRect(x, y, 1, 1);
+                if (azure(c))
+                    label |= QRect(x, y, 1, 1);
+            }
+        if (!circle.isNull())
+            d.Circle = circle.center();
+        if (!label.isNull())
+            d.Label = label.bottomLeft();
+        return d;
+    };
+    auto expectAtPointer = [&](const std::string& where) {
+        const QPoint p = plot->mapFromGlobal(QCursor::pos());
+        const std::optional<double> hit = hitAt(p);
+        const TDrawn d = drawn();
+        EXPECT_NEAR(d.LineX, p.x(), 1) << where;
+        if (!hit) {
+            EXPECT_EQ(s.HitLabelText(), "") << where;
+            EXPECT_EQ(d.Circle, QPoint(-1, -1)) << where;
+            EXPECT_EQ(d.Label, QPoint(-1, -1)) << where;
+            return;
+        }
+        EXPECT_EQ(s.HitLabelText(), HitPointLabel(*hit, *hit, false, 2)) << where;
+        const QPoint sample = pixel(*hit, *hit);
+        EXPECT_LE((d.Circle - sample).manhattanLength(), 3) << where;
+        // The label stands right of the sample and above it.
+        EXPECT_GE(d.Label.x(), sample.x()) << where;
+        EXPECT_LE(d.Label.x(), sample.x() + 14) << where;
+        EXPECT_LE(d.Label.y(), sample.y()) << where;
+        EXPECT_GE(d.Label.y(), sample.y() - 14) << where;
+    };
+
+    const struct {
+        const char* Close;
+        std::vector<Qt::Key> Keys;
+        bool Settings;
+    } closes[] = {
+        {"Esc", {Qt::Key_Escape}, false},
+        {"Copy to clipboard", {Qt::Key_Down, Qt::Key_Return}, false},
+        {"Settings... then OK", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, true},
+    };
+    const struct {
+        const char* Name;
+        double Seconds, Value;
+    } targets[] = {
+        // Near the X axis: a larger toolbar moves the graph down, and the pointer still hits the curve there.
+        {"another sample", 8, 8},
+        {"away from the curve", 70, 20},
+    };
+    for (const auto& close : closes) {
+        for (const auto& target : targets) {
+            const std::string where = std::string(close.Close) + ", pointer on " + target.Name;
+            const QPoint clicked = pixel(30, 30);
+            pointTo(clicked);
+            const std::optional<double> first = hitAt(clicked);
+            ASSERT_TRUE(first && std::fabs(*first - 30) < 0.5) << where;
+            ASSERT_EQ(s.HitLabelText(), HitPointLabel(*first, *first, false, 2)) << where;
+            QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, plot->mapTo(w.get(), clicked));
+            ASSERT_TRUE(menu->isVisible()) << where;
+            pointTo(pixel(target.Seconds, target.Value));
+            std::optional<TNextModal> modal;
+            if (close.Settings)
+                modal.emplace([](QWidget* d) {
+                    QTest::keyClick(Child<QSpinBox>(d, "seToolbarSize"), Qt::Key_Up);
+                    QTest::mouseClick(Child(d, "btOK"), Qt::LeftButton);
+                });
+            const int buttons = s.ButtonSize();
+            for (const Qt::Key key : close.Keys)
+                QTest::keyClick(menu, key);
+            QApplication::processEvents();
+            ASSERT_FALSE(menu->isVisible()) << where;
+            if (close.Settings) {
+                EXPECT_EQ(modal->Seen(), "fmGraphSettings") << where;
+                EXPECT_EQ(s.ButtonSize(), buttons + 16) << where;
+            }
+            expectAtPointer(where);
+        }
+    }
+    EXPECT_EQ(Services.ClipboardImages.size(), 2u);
 }

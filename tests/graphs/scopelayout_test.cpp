@@ -10,15 +10,22 @@
 
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
+using graphtest::Child;
 using graphtest::FillChannel;
+using graphtest::TNextModal;
 using graphtest::TRecordingServices;
 
 namespace {
@@ -132,6 +139,57 @@ TEST_F(ScopeLayoutTest, TimeTickLabelsNeverMeetAtAnyZoomOrWidth)
     }
 }
 
+// Time labels along the X axis at any span and width: a blank's width at least between neighbouring labels,
+// and ticks on whole steps as a clock counts them: up to ten seconds 1, 2, 5 times a power of ten, above that
+// 15 s, 30 s, 1 min, 2 min, 5 min, 10 min, 15 min, 30 min, 1 h, 2 h, 5 h, 10 h. Over spans up to eleven hours
+// every one of them up to 5 h shows up.
+TEST_F(ScopeLayoutTest, TimeTickLabelsKeepABlankApartAndStepAsAClockDoes)
+{
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillChannel(s, 0, std::vector<float>(40000, 1.0f), 1.0);  // 0 .. 39999 s
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    const double clockSteps[] = {15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 18000, 36000};
+    auto allowed = [&](double step) {
+        if (step > 10 * (1 + 1e-9))
+            return std::any_of(std::begin(clockSteps), std::end(clockSteps),
+                               [&](double c) { return std::fabs(step - c) < 1e-6; });
+        const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double m = step / magnitude;
+        return std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6;
+    };
+    std::set<double> seen;
+    for (const int width : {260, 340, 420, 520, 640, 772, 900, 1100, 1400, 1920}) {
+        w->resize(width, 509);
+        for (const double start : {0.0, 3581.37})
+            for (double span = 0.05; start + span < 40000; span *= 1.3) {
+                s.ZoomAxisTo(XAxisIndex, start, start + span);
+                s.ReplotNow();
+                const std::string where = std::to_string(width) + " px, " + std::to_string(start) + " + " +
+                                          std::to_string(span) + " s";
+                const QFontMetrics metrics(plot->xAxis->tickLabelFont());
+                const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+                ASSERT_GT(blank, 0);
+                const std::vector<QRectF> rects = LabelRects(plot->xAxis);
+                for (std::size_t i = 1; i < rects.size(); ++i)
+                    EXPECT_GE(rects[i].left() - rects[i - 1].right(), blank - 1e-6) << where << ": label " << i;
+                const QVector<double> ticks = plot->xAxis->tickVector();
+                if (ticks.size() < 2)
+                    continue;
+                const double step = std::round((ticks[1] - ticks[0]) * 100) / 100;  // ticks are in hundredths
+                EXPECT_TRUE(allowed(step)) << where << ": step " << step;
+                for (const double t : ticks)
+                    EXPECT_NEAR(std::remainder(t, step), 0, 1e-6) << where << ": tick " << t;
+                seen.insert(step);
+            }
+    }
+    for (const double c : clockSteps)
+        if (c <= 18000) {
+            EXPECT_TRUE(seen.count(c)) << "never a step of " << c << " s";
+        }
+}
+
 TEST_F(ScopeLayoutTest, WholeNumberAxesTickOnWholeStepsAndLabelsStayApart)
 {
     auto w = MakeWindow();
@@ -214,6 +272,83 @@ TEST_F(ScopeLayoutTest, LegendOfManyChannelsFitsBesideTheDataInColumns)
                 EXPECT_TRUE(legend.contains(item->outerRect())) << i;
             }
         EXPECT_EQ(entries, 46);
+    }
+}
+
+// The legend as the window draws it, with the toolbar size the user sets in "Settings..." and at every window
+// size from 500 x 400 up: its lowest pixel stays above the X axis line, so it never covers the tick labels
+// below that line. The legend and the X axis have colours of their own here, so the picture tells them apart.
+TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize)
+{
+    constexpr TScopeColor LegendColour = 0x40C0FF;  // $00BBGGRR
+    constexpr TScopeColor XAxisColour = 0xC0FF40;
+    ASSERT_TRUE(Store.OpenKey("SOFTWARE\\Test\\Viewer\\GraphGlobal", true));
+    Store.WriteInteger("Legend", LegendColour);
+    Store.WriteInteger("XAxix", XAxisColour);
+    Store.CloseKey();
+    auto w = MakeWindow();
+    TSLScope& s = w->Scope();
+    FillRadio(s);
+    w->show();
+    QCustomPlot* plot = PlotOf(*w);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    QAction* settings = w->findChild<QAction*>(QStringLiteral("miSettings"));
+    ASSERT_TRUE(menu && settings);
+    const QRgb legendRgb = qRgb(0xFF, 0xC0, 0x40), axisRgb = qRgb(0x40, 0xFF, 0xC0);
+
+    // The toolbar size through the pop-up menu's "Settings...": the size stepped with the arrow keys, then OK.
+    auto setToolbarSize = [&](int pixels) {
+        const QPoint at = plot->mapTo(w.get(), plot->axisRect()->center());
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        ASSERT_TRUE(menu->isVisible());
+        TNextModal modal([pixels](QWidget* d) {
+            auto* size = Child<QSpinBox>(d, "seToolbarSize");
+            while (size->value() != pixels)
+                QTest::keyClick(size, size->value() < pixels ? Qt::Key_Up : Qt::Key_Down);
+            QTest::mouseClick(Child(d, "btOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(settings).center());
+        ASSERT_EQ(modal.Seen(), "fmGraphSettings");
+        QApplication::processEvents();
+        ASSERT_EQ(s.ButtonSize(), pixels);
+    };
+
+    std::vector<QSize> sizes;
+    for (const int height : {400, 420, 440, 460, 480, 509, 530, 560, 600, 700, 800})
+        for (const int width : {500, 580, 700, 772, 900, 1100})
+            sizes.emplace_back(width, height);
+    for (const QSize size : {QSize(1280, 720), QSize(1440, 900), QSize(1920, 1080), QSize(772, 509)})
+        sizes.push_back(size);
+    for (const int toolbar : {16, 64, 256, 128}) {
+        setToolbarSize(toolbar);
+        for (const QSize size : sizes) {
+            w->resize(size);
+            QApplication::processEvents();
+            s.ReplotNow();
+            const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+                                      ", toolbar " + std::to_string(toolbar);
+            // The X axis line, where the plot lays it out; the picture shows it there near its left end (past
+            // the Y axis ticks), which the legend, at the right, leaves free. The legend: its lowest pixel of the legend colour (frame
+            // and entry texts).
+            const QRect data = plot->axisRect()->rect().translated(plot->mapTo(w.get(), QPoint(0, 0)));
+            const int axisRow = data.bottom();
+            const auto* axisLine = reinterpret_cast<const QRgb*>(picture.constScanLine(axisRow));
+            for (int x = data.left() + 7; x <= data.left() + 10; ++x)
+                ASSERT_EQ(axisLine[x] & 0xFFFFFF, axisRgb & 0xFFFFFF) << where << ", column " << x;
+            int legendBottom = -1, legendPixels = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+                int legend = 0;
+                for (int x = 0; x < picture.width(); ++x)
+                    legend += (line[x] & 0xFFFFFF) == (legendRgb & 0xFFFFFF);
+                if (legend > 0)
+                    legendBottom = y;
+                legendPixels += legend;
+            }
+            ASSERT_GT(legendPixels, 0) << where;
+            EXPECT_LT(legendBottom, axisRow) << where;
+        }
     }
 }
 
@@ -328,6 +463,45 @@ TEST_F(ScopeLayoutTest, LinesBreakWhereValuesAreMissing)
     const QImage picture = s.Picture();
     EXPECT_EQ(yellowIn(picture, column(1499.99) + 2, column(1500.03) - 2), 0);
     EXPECT_GT(yellowIn(picture, column(1500.03), column(1500.09)), 0);
+}
+
+// Two million samples at full extent, thousands to a pixel column, read from the upper levels of the min/max
+// pyramid: three lone missing values break the line three times, each where its value is missing, at every
+// window width; drawn as points the channel hands no break to the plot.
+TEST_F(ScopeLayoutTest, ThreeLoneMissingValuesBreakALineOfTwoMillionPointsAtFullExtent)
+{
+    TSLScope s(Services);
+    const std::size_t n = 2'000'000;
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<float>(std::sin(i * 1e-5) * 5);
+    const std::size_t missing[] = {345'678, 1'048'576 + 456'789, 1'888'888};
+    for (const std::size_t m : missing)
+        v[m] = NAN;
+    FillChannel(s, 0, v);
+    s.show();
+    QCustomPlot* plot = PlotOf(s);
+    for (const int width : {1920, 800, 400}) {
+        s.resize(width, 450);
+        s.ReplotNow();
+        ASSERT_EQ(s.AxisRange(XAxisIndex), (TZoomRange{0, (n - 1) * 0.01})) << width;
+        ASSERT_EQ(s.ChannelMode(0), TChannelMode::cmLine);
+        const double column = (n - 1) * 0.01 / s.DataViewWidth();
+        std::vector<double> breaks;
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            if (std::isnan(it->value))
+                breaks.push_back(it->key);
+        ASSERT_EQ(breaks.size(), 3u) << width << " px";
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_LE(breaks[k], missing[k] * 0.01) << width << " px";
+            EXPECT_GT(breaks[k], missing[k] * 0.01 - 2 * column) << width << " px";
+        }
+        s.SetChannelMode(0, TChannelMode::cmPoint);
+        s.ReplotNow();
+        for (auto it = plot->graph(0)->data()->constBegin(); it != plot->graph(0)->data()->constEnd(); ++it)
+            ASSERT_FALSE(std::isnan(it->value)) << width << " px";
+        s.SetChannelMode(0, TChannelMode::cmLine);
+    }
 }
 
 // The hit label and its mark never show a sample the view has moved away from: after a wheel zoom, a pan,
