@@ -12,6 +12,9 @@ struct TProgramOptions {
     std::function<void(TfmMain&)> Shown;
 };
 
+// Printed when start-up cannot have the memory or the threads it needs; the program then ends with 1.
+inline constexpr const char* StartUpMemoryText = "There is not enough memory to start the program.";
+
 // Keeps the splash window up: rounds of a 10 ms sleep, each followed by the pending window messages.
 void SplashDelay(int rounds = 255);
 
