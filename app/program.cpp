@@ -109,6 +109,8 @@ bool StartUp(TProgram& p, int& argc, char** argv, const TProgramOptions& options
     // nor a connection may wait for a thread that cannot be started later.
     if (!PrepareProgramThreads())
         return false;
+    if (options.Prepared)
+        options.Prepared();
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));

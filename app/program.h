@@ -8,6 +8,8 @@ class TfmMain;
 struct TProgramOptions {
     // Rounds of SplashDelay when no file is opened at start-up.
     int SplashRounds = 255;
+    // Called once the application object and the threads it waits for are there, before any window is made.
+    std::function<void()> Prepared;
     // Called with the main window right after it was shown, before the message loop runs.
     std::function<void(TfmMain&)> Shown;
 };
