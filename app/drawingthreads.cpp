@@ -80,7 +80,7 @@ bool PrepareBusThread()
         return false;
     // Looking up a named connection creates Qt's connection manager, which starts its thread, and
     // connects nothing: no name of ours is ever connected.
-    QDBusConnection(QStringLiteral("quorlin-start-up"));
+    [[maybe_unused]] const QDBusConnection none(QStringLiteral("quorlin-start-up"));
     return true;
 }
 
