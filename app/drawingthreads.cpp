@@ -1,5 +1,6 @@
 #include "app/drawingthreads.h"
 
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QThread>
@@ -19,13 +20,14 @@ void* Nothing(void*)
     return nullptr;
 }
 
-// Whether a thread with the pool's stack can be started now.
-bool CanStartThread()
+// Whether a thread with a stack of that size (0: the default, as QThread's) can be started now.
+bool CanStartThread(unsigned stackSize)
 {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0)
         return false;
-    pthread_attr_setstacksize(&attr, DrawingThreadStack);
+    if (stackSize > 0)
+        pthread_attr_setstacksize(&attr, stackSize);
     pthread_t thread;
     const bool started = pthread_create(&thread, &attr, Nothing, nullptr) == 0;
     pthread_attr_destroy(&attr);
@@ -39,7 +41,7 @@ bool CanStartThread()
 int PrepareDrawingThreads(QThreadPool& pool, int wanted)
 {
     int count = 0;
-    while (count < wanted && CanStartThread())
+    while (count < wanted && CanStartThread(DrawingThreadStack))
         ++count;
     if (count == 0)
         return 0;
@@ -68,4 +70,21 @@ int PrepareDrawingThreads(QThreadPool& pool, int wanted)
 int PrepareDrawingThreads()
 {
     return PrepareDrawingThreads(*QThreadPool::globalInstance(), std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+bool PrepareBusThread()
+{
+    // The stack of a thread just ended is kept for the next thread of its size, so Qt's start below finds
+    // the room the probe had.
+    if (!CanStartThread(0))
+        return false;
+    // Looking up a named connection creates Qt's connection manager, which starts its thread, and
+    // connects nothing: no name of ours is ever connected.
+    [[maybe_unused]] const QDBusConnection none(QStringLiteral("quorlin-start-up"));
+    return true;
+}
+
+bool PrepareProgramThreads()
+{
+    return PrepareBusThread() && PrepareDrawingThreads() > 0;
 }

@@ -14,9 +14,15 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
+#include <optional>
+#include <malloc.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -52,45 +58,108 @@ void SplashDelay(int rounds)
     }
 }
 
-int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
+namespace {
+
+// The address space start-up takes beyond what the process holds when it begins: the application
+// object, its threads, the splash and main windows with their backing stores (a maximised window on a
+// large screen included) and the first painting, with room to spare. Measured at about 40 MiB.
+constexpr size_t StartUpRoom = size_t{96} << 20;
+
+// Qt's widgets do not all survive an allocation that fails, and some fail without an exception (a null
+// pointer used later): so start-up begins only when the room it takes is there. A range of that size is
+// reserved and given back; the limit on the address space counts it whether or not it is ever used.
+bool HasRoomToStart()
 {
-    TQtMessageService messages;
-    TApplication app(argc, argv, messages);
-    // Before anything is drawn: painting must never wait for a thread that cannot be started later.
-    if (PrepareDrawingThreads() == 0) {
-        std::fputs("There is not enough memory to start the program.\n", stderr);
-        return 1;
-    }
+    void* room = mmap(nullptr, StartUpRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, StartUpRoom);
+    return true;
+}
+
+// Every thread that allocates gets an allocator arena of its own, each reserving 64 MiB of address space
+// (the kept drawing threads, Qt's X and D-Bus threads: six arenas, three quarters of what the process
+// holds). The work is done in one thread, so the threads share one arena, and the address space is left
+// to the program's data.
+void ShareOneAllocatorArena()
+{
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+// What start-up makes and the message loop uses, in the order it is made: freed the other way round.
+struct TProgram {
+    TQtMessageService Messages;
+    std::optional<TApplication> App;
+    std::optional<TFileSettingsStore> Store;
+    TQtFileDialogService FileDialogs;
+    TDesktopFileTypeRegistrar FileTypes;
+    TQtClipboardService Clipboard;
+    std::unique_ptr<TfmSplash> Splash;
+    std::optional<TfmMain> Main;
+};
+
+// The program block up to the shown main window. Answers false when the threads Qt waits for could not
+// be had.
+bool StartUp(TProgram& p, int& argc, char** argv, const TProgramOptions& options)
+{
+    p.App.emplace(argc, argv, p.Messages);
+    // Before anything is drawn, and before the first label asks Qt for the session bus: neither painting
+    // nor a connection may wait for a thread that cannot be started later.
+    if (!PrepareProgramThreads())
+        return false;
+    if (options.Prepared)
+        options.Prepared();
     QApplication::setApplicationName(QStringLiteral("quorlin"));
     QApplication::setApplicationVersion(GetAppVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorlin"));
     QApplication::setWindowIcon(ProgramIcon());
 
-    TFileSettingsStore store(TFileSettingsStore::DefaultFileName());
-    TQtFileDialogService fileDialogs;
-    TDesktopFileTypeRegistrar fileTypes;
+    p.Store.emplace(TFileSettingsStore::DefaultFileName());
 
-    auto splash = std::make_unique<TfmSplash>();
-    splash->show();
-    splash->repaint();
+    p.Splash = std::make_unique<TfmSplash>();
+    p.Splash->show();
+    p.Splash->repaint();
     QCoreApplication::processEvents();
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();
-    TMainServices services{store, messages, fileDialogs, fileTypes};
-    services.Splash = &splash;
-    TQtClipboardService clipboard;
-    services.Clipboard = &clipboard;
-    TfmMain main(services, arguments);
+    TMainServices services{*p.Store, p.Messages, p.FileDialogs, p.FileTypes};
+    services.Splash = &p.Splash;
+    services.Clipboard = &p.Clipboard;
+    TfmMain& main = p.Main.emplace(services, arguments);
     if (!main.OpeningFile()) {
         SplashDelay(options.SplashRounds);
-        splash.reset();
+        p.Splash.reset();
     }
     main.ShowAsPlaced();
     // A settings file that could not be used as it was is told of in the window, once it is up.
-    QTimer::singleShot(0, &main, [&store, &messages] { TellSettingsFileProblem(store, messages); });
+    QTimer::singleShot(0, &main, [&p] { TellSettingsFileProblem(*p.Store, p.Messages); });
     if (options.Shown)
         options.Shown(main);
+    return true;
+}
+
+}  // namespace
+
+int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
+{
+    ShareOneAllocatorArena();
+    TProgram program;
+    bool started = false;
+    try {
+        started = HasRoomToStart() && StartUp(program, argc, argv, options);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out while the windows were made after all. Qt's objects are left half made and
+        // freeing them can fail in turn: the program ends here, with the text and without an abort.
+        std::fprintf(stderr, "%s\n", StartUpMemoryText);
+        std::_Exit(1);
+    }
+    if (!started) {
+        std::fprintf(stderr, "%s\n", StartUpMemoryText);
+        return 1;
+    }
     return QApplication::exec();
 }

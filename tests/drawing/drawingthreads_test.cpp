@@ -1,9 +1,11 @@
-// Painting when no thread can be started: Qt's raster painting and image conversions hand large work to the
-// global thread pool and wait for it. This program replaces pthread_create, so that a test can make every
+// Painting and the session bus when no thread can be started: Qt's raster painting and image conversions
+// hand large work to the global thread pool and wait for it, and Qt makes its D-Bus connections in a thread
+// of their own and waits for it. This program replaces pthread_create, so that a test can make every
 // thread start fail (as under a limit on threads or an address space that is full); it runs in a process
 // of its own.
 #include "app/drawingthreads.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <functional>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,10 +73,11 @@ char* Argv[] = {Arg0, nullptr};
 
 }  // namespace
 
-TEST(DrawingThreads, WithoutPreparedThreadsQtsPaintingWaitsForEver)
+// Runs work in a child process with Qt as it comes and no thread to be had from the start of the work on;
+// expects the work still to wait after 3 s. (Were it to end, Qt would not wait for a thread there and the
+// tests with prepared threads would prove nothing.)
+void ExpectWaitForEverInChild(const std::function<void()>& work)
 {
-    // The fault itself, in a child process with Qt's pool as it comes: the drawing never ends. (Were it
-    // to end, Qt would not use the pool here and the test below would prove nothing.)
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
@@ -82,14 +86,14 @@ TEST(DrawingThreads, WithoutPreparedThreadsQtsPaintingWaitsForEver)
         close(fds[0]);
         QGuiApplication app(Argc, Argv);
         FailThreads = true;
-        const char drawing = 'd';
-        (void)!write(fds[1], &drawing, 1);  // the drawing begins
-        DrawLargeImages();
+        const char began = 'b';
+        (void)!write(fds[1], &began, 1);  // the work begins
+        work();
         _exit(0);
     }
     close(fds[1]);
     char began = 0;
-    EXPECT_EQ(read(fds[0], &began, 1), 1) << "the child reached the drawing";
+    EXPECT_EQ(read(fds[0], &began, 1), 1) << "the child reached the work";
     close(fds[0]);
     int status = 0;
     pid_t done = 0;
@@ -97,11 +101,21 @@ TEST(DrawingThreads, WithoutPreparedThreadsQtsPaintingWaitsForEver)
         usleep(100 * 1000);
         done = waitpid(child, &status, WNOHANG);
     }
-    EXPECT_EQ(done, 0) << "the drawing should still be waiting for its threads";
+    EXPECT_EQ(done, 0) << "the work should still be waiting for its thread";
     if (done == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
+}
+
+TEST(DrawingThreads, WithoutPreparedThreadsQtsPaintingWaitsForEver)
+{
+    ExpectWaitForEverInChild([] { DrawLargeImages(); });
+}
+
+TEST(DrawingThreads, WithoutThePreparedBusThreadTheSessionBusWaitsForEver)
+{
+    ExpectWaitForEverInChild([] { QDBusConnection::sessionBus(); });
 }
 
 TEST(DrawingThreads, APoolThatCannotStartAThreadIsLeftAlone)
@@ -136,4 +150,32 @@ TEST(DrawingThreads, PreparedThreadsDrawWhenNoThreadCanBeStarted)
     }
     alarm(0);
     EXPECT_EQ(drawn, expected);
+}
+
+TEST(DrawingThreads, ThePreparedBusThreadServesTheSessionBusWhenNoThreadCanBeStarted)
+{
+    // No session bus to be found: asking for it ends at once, with a connection or without.
+    const QByteArray noBus = "unix:path=/nonexistent/quorlin-no-bus";
+    const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool hadBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", noBus);
+    QGuiApplication app(Argc, Argv);
+    // With no thread to be had, Qt is left as it was: its connection thread is not asked for.
+    {
+        TNoThreads none;
+        EXPECT_FALSE(PrepareBusThread());
+    }
+    // Started while threads can be had, the connection thread serves the bus later, when none can.
+    ASSERT_TRUE(PrepareBusThread());
+    alarm(60);  // a wait for a thread that never started ends the test program instead
+    {
+        TNoThreads none;
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        EXPECT_FALSE(bus.isConnected());
+    }
+    alarm(0);
+    if (hadBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
