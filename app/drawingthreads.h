@@ -29,6 +29,6 @@ int PrepareDrawingThreads();
 // thread can be started.
 bool PrepareBusThread();
 
-// The threads start-up needs: the D-Bus connection thread first, then the drawing threads. Answers false when any could not be had: the program
-// cannot run safely and should stop.
+// The threads start-up needs: the D-Bus connection thread first, then the drawing threads. Answers false
+// when any could not be had: the program cannot run safely and should stop.
 bool PrepareProgramThreads();
