@@ -122,7 +122,10 @@ constexpr std::size_t SmallestMappedFile = 16 * 1024;
 class TMappedBytes final : public TLogBytes {
 public:
     TMappedBytes(void* map, std::size_t size, int slot, int fd, const timespec& modified, const std::string& fileName)
-        : FMap(map), FSlot(slot), FFd(fd), FModified(modified)
+        : FMap(map),
+          FSlot(slot),
+          FFd(fd),
+          FModified(modified)
     {
         FBase = static_cast<const uint8_t*>(map);
         FSize = size;

@@ -81,11 +81,11 @@ bool HasOpen(const QString& path)
 
 // What another program does to the open file.
 enum class TChange {
-    CutShort,      // cut inside the second flight, off a page boundary
+    CutShort,  // cut inside the second flight, off a page boundary
     Emptied,
-    ZerosOver,     // its last quarter written over with zeros, in place: the same size
-    LongerCopy,    // a longer log written over it
-    RenamedOver,   // another file put in its place under its name: no change of the open one
+    ZerosOver,    // its last quarter written over with zeros, in place: the same size
+    LongerCopy,   // a longer log written over it
+    RenamedOver,  // another file put in its place under its name: no change of the open one
 };
 
 const char* ChangeName(TChange change)
@@ -265,7 +265,8 @@ TEST_F(ChangedLog, TheLogExportWritesNothingAndKeepsTheOldFile)
             ExportTo(QStringLiteral("out.tlm"));
             ASSERT_GE(Services.Messages.Log.size(), 1u);
             EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
-            EXPECT_TRUE(SpeaksOfTheChange(Services.Messages.Log[0].Text)) << Services.Messages.Log[0].Text.toStdString();
+            EXPECT_TRUE(SpeaksOfTheChange(Services.Messages.Log[0].Text))
+                << Services.Messages.Log[0].Text.toStdString();
             EXPECT_TRUE(Services.Messages.Log[0].Text.contains(QStringLiteral("No log was written")));
             EXPECT_EQ(Contents(Files.Path("out.tlm")), "an older log");
             EXPECT_EQ(FolderFiles(), (QStringList{"log.tlm", "out.tlm"}));

@@ -286,11 +286,11 @@ TEST(EndToEnd, EveryColumnOpensWideEnoughForItsCaptionAndItsTexts)
 // widest characters there are, opens whole in its column at any font.
 TEST(EndToEnd, TextColumnOpensWideEnoughForTheLongestLines)
 {
-    const std::vector<std::string> lines = {"THROTTLE HOLD", "Battery OK", std::string(13, 'W'), std::string(13, 'M'),
-                                            std::string(13, '@'), std::string(13, '%'),
-                                            std::string(13, '\x89'),  // per mille sign
-                                            std::string(13, '\xC6'),  // AE ligature
-                                            std::string(13, '\x97')}; // em dash
+    const std::vector<std::string> lines = {"THROTTLE HOLD",         "Battery OK",         std::string(13, 'W'),
+                                            std::string(13, 'M'),    std::string(13, '@'), std::string(13, '%'),
+                                            std::string(13, '\x89'),   // per mille sign
+                                            std::string(13, '\xC6'),   // AE ligature
+                                            std::string(13, '\x97')};  // em dash
     TlmWriter log;
     windowtest::Begin(log, "Trainer 40");
     uint32_t ts = 100;

@@ -316,9 +316,9 @@ TEST_F(Export, FailuresLeaveTheOldFile)
         bool All;
     };
     const Case cases[] = {
-        {"missing/x.csv", false}, {"missing/x.csv", true},   // a folder that does not exist
-        {"folder.csv", false},    {"folder.csv", true},      // a folder in the file's place
-        {"keep.kml", false},                                 // the voltage page gives no KML
+        {"missing/x.csv", false}, {"missing/x.csv", true},  // a folder that does not exist
+        {"folder.csv", false},    {"folder.csv", true},     // a folder in the file's place
+        {"keep.kml", false},                                // the voltage page gives no KML
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + (c.All ? " all" : ""));
@@ -507,7 +507,9 @@ TEST_F(Export, NamesTheExportCannotHonourAreRefused)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + (c.Page == GPSPage ? " on the GPS page" : " on the voltage page") +
-                     (c.Mode == TMode::All ? ", all sessions" : c.Mode == TMode::Mix ? ", mixed" : ""));
+                     (c.Mode == TMode::All   ? ", all sessions"
+                      : c.Mode == TMode::Mix ? ", mixed"
+                                             : ""));
         m.Pages().SetActivePage(c.Page);
         setBox("cbCombine", false);
         setBox("cbExportAll", c.Mode == TMode::All);

@@ -165,8 +165,8 @@ public:
     TVirtualDisplay()
     {
         FServer.start(ToolPath("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                         QStringLiteral("tcp")});
+                                         QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
         while (!number.contains('\n') && FServer.waitForReadyRead(20000))
             number += FServer.readAllStandardOutput();
@@ -188,9 +188,9 @@ public:
         std::set<qint64> shown;
         const QString display = QStringLiteral("-display");
         const QString caption = QStringLiteral("\"%1\"").arg(QString::fromLatin1(TfmMain::Caption));
-        const QStringList windows = Tool(ToolPath("xwininfo"), {display, FName, QStringLiteral("-root"),
-                                                               QStringLiteral("-children")})
-                                        .split(QLatin1Char('\n'));
+        const QStringList windows =
+            Tool(ToolPath("xwininfo"), {display, FName, QStringLiteral("-root"), QStringLiteral("-children")})
+                .split(QLatin1Char('\n'));
         for (const QString& line : windows) {
             const QString trimmed = line.trimmed();
             if (!trimmed.startsWith(QStringLiteral("0x")) || !trimmed.contains(caption))
@@ -199,10 +199,10 @@ public:
             if (!Tool(ToolPath("xwininfo"), {display, FName, QStringLiteral("-id"), id})
                      .contains(QStringLiteral("IsViewable")))
                 continue;
-            const QString pid = Tool(ToolPath("xprop"), {display, FName, QStringLiteral("-id"), id,
-                                                         QStringLiteral("_NET_WM_PID")})
-                                    .section(QLatin1Char('='), 1)
-                                    .trimmed();
+            const QString pid =
+                Tool(ToolPath("xprop"), {display, FName, QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")})
+                    .section(QLatin1Char('='), 1)
+                    .trimmed();
             bool ok = false;
             const qint64 value = pid.toLongLong(&ok);
             if (ok)
@@ -310,7 +310,8 @@ void ExpectEveryRunEndsOneWayOrTheOther(const std::vector<TLimitedRun>& runs)
         ASSERT_TRUE(run.Outcome.has_value());
         std::string output = run.Output.right(2000).toStdString();
         EXPECT_TRUE(run.Outcome == TOutcome::Shown || run.Outcome == TOutcome::Refused)
-            << run.Name << ": " << OutcomeName(*run.Outcome) << "\n" << output;
+            << run.Name << ": " << OutcomeName(*run.Outcome) << "\n"
+            << output;
         shown += run.Outcome == TOutcome::Shown;
         refused += run.Outcome == TOutcome::Refused;
         std::printf("%s: %s\n", run.Name.c_str(), OutcomeName(*run.Outcome));
@@ -390,9 +391,14 @@ TEST(StartUpUnderLimitsOwnProcess, ThreadLimits)
         run.Folder = folder.filePath(QString::number(threads));
         ASSERT_NO_FATAL_FAILURE(MakeRunFolder(run.Folder, user));
         run.Program = ToolPath("setpriv");
-        run.Arguments = {QStringLiteral("--reuid=%1").arg(user), QStringLiteral("--regid=%1").arg(user),
-                         QStringLiteral("--clear-groups"), ToolPath("prlimit"), QStringLiteral("--nproc=%1").arg(threads),
-                         QStringLiteral("--"), program, log};
+        run.Arguments = {QStringLiteral("--reuid=%1").arg(user),
+                         QStringLiteral("--regid=%1").arg(user),
+                         QStringLiteral("--clear-groups"),
+                         ToolPath("prlimit"),
+                         QStringLiteral("--nproc=%1").arg(threads),
+                         QStringLiteral("--"),
+                         program,
+                         log};
         runs.push_back(std::move(run));
     }
     RunAll(runs, display);

@@ -133,8 +133,8 @@ TEST(ChangedLog, ALogCutShortEmptiedOrWrittenOverIsToldAndNotWritten)
              ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(log.size() * 3 / 4 + 6)), 0);
          },
          true, true, false},
-        {"emptied", [](const std::string& path, const TlmWriter&) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); },
-         true, true, true},
+        {"emptied", [](const std::string& path, const TlmWriter&) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, true,
+         true, true},
         {"its second half written over with zeros, the same size",
          [](const std::string& path, const TlmWriter& log) {
              const std::string zeros(log.size() - log.size() / 2, '\0');

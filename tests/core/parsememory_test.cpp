@@ -285,7 +285,7 @@ TlmWriter MixedShortFlights(bool zeroSplits)
 }
 
 struct TGpsCounts {
-    std::size_t Paired = 0;        // kept with their position record
+    std::size_t Paired = 0;         // kept with their position record
     std::size_t AcrossFlights = 0;  // of these, with the position record after a zero word
 };
 

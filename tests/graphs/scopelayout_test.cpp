@@ -166,8 +166,8 @@ TEST_F(ScopeLayoutTest, TimeTickLabelsKeepABlankApartAndStepAsAClockDoes)
             for (double span = 0.05; start + span < 40000; span *= 1.3) {
                 s.ZoomAxisTo(XAxisIndex, start, start + span);
                 s.ReplotNow();
-                const std::string where = std::to_string(width) + " px, " + std::to_string(start) + " + " +
-                                          std::to_string(span) + " s";
+                const std::string where =
+                    std::to_string(width) + " px, " + std::to_string(start) + " + " + std::to_string(span) + " s";
                 const QFontMetrics metrics(plot->xAxis->tickLabelFont());
                 const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
                 ASSERT_GT(blank, 0);
@@ -329,8 +329,8 @@ TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize
             const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                                       ", toolbar " + std::to_string(toolbar);
             // The X axis line, where the plot lays it out; the picture shows it there near its left end (past
-            // the Y axis ticks), which the legend, at the right, leaves free. The legend: its lowest pixel of the legend colour (frame
-            // and entry texts).
+            // the Y axis ticks), which the legend, at the right, leaves free. The legend: its lowest pixel of the
+            // legend colour (frame and entry texts).
             const QRect data = plot->axisRect()->rect().translated(plot->mapTo(w.get(), QPoint(0, 0)));
             const int axisRow = data.bottom();
             const auto* axisLine = reinterpret_cast<const QRgb*>(picture.constScanLine(axisRow));
