@@ -163,6 +163,21 @@ TEST(ChangedLog, ALogCutShortEmptiedOrWrittenOverIsToldAndNotWritten)
              SetModified(path, later);
          },
          true, false, false},
+        // Memory cards keep no nanoseconds: a copy put over the log at the same size differs in seconds.
+        {"only its time changed, by two seconds on, the nanoseconds kept",
+         [](const std::string& path, const TlmWriter&) {
+             timespec later = Opened;
+             later.tv_sec += 2;
+             SetModified(path, later);
+         },
+         true, false, false},
+        {"only its time changed, by a second back, the nanoseconds kept",
+         [](const std::string& path, const TlmWriter&) {
+             timespec earlier = Opened;
+             earlier.tv_sec -= 1;
+             SetModified(path, earlier);
+         },
+         true, false, false},
         {"another file of another size put in its place under its name",
          [](const std::string& path, const TlmWriter& log) {
              const std::string other = path + ".new";
