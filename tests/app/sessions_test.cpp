@@ -474,12 +474,31 @@ TEST_F(Sessions, OneSessionIsNotSavedOverTheOpenLogOfOthers)
         }
         EXPECT_FALSE(m.SessionChanged());
     }
+
+    // A log of two sessions: the one other is named in words.
+    W.reset();
+    Services.Messages.Log.clear();
+    TfmMain& two = Open(VoltageLog({"Alpha", "Bravo"}));
+    SessionsList(two).SelectSession(0);
+    Services.FileDialogs.SaveAnswer = two.FullFileName();
+    Services.Messages.OnMessage = [this](const TMessage&) { Services.FileDialogs.SaveAnswer.reset(); };
+    Trigger("miSessionsExport");
+    Services.Messages.OnMessage = nullptr;
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"error", "\"log.tlm\" is the open log and holds 2 flights; saving this flight "
+                                               "there would remove the other one. Choose another name."}}));
+    EXPECT_EQ(ReadBack(two.FullFileName()).size(), 2u);
 }
 
 // Every session written over the open log keeps all of them, and a log of one session may take that
 // session back, also while its bytes are mapped: the window goes on reading the records it opened.
 TEST_F(Sessions, TheOpenLogMayBeWrittenWhole)
 {
+    // A refusal would bring the dialog again: it is cancelled then.
+    Services.Messages.OnMessage = [this](const TMessage& message) {
+        if (message.Kind == "error")
+            Services.FileDialogs.SaveAnswer.reset();
+    };
     TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
     const QString log = m.FullFileName();
     Find<QCheckBox>("cbExportAll")->click();
@@ -492,12 +511,41 @@ TEST_F(Sessions, TheOpenLogMayBeWrittenWhole)
     // Still three: one session is still not written over them.
     Find<QCheckBox>("cbExportAll")->click();
     SessionsList(m).SelectSession(0);
-    Services.Messages.OnMessage = [this](const TMessage&) { Services.FileDialogs.SaveAnswer.reset(); };
+    Services.FileDialogs.SaveAnswer = log;
     Trigger("miSessionsExport");
-    Services.Messages.OnMessage = nullptr;
     ASSERT_EQ(Services.Messages.Log.size(), 1u);
     EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
     EXPECT_EQ(ReadBack(log).size(), 3u);
+
+    // Sessions deleted in the window are still in the file: the one left is not written over them ...
+    for (int i = 0; i < 2; ++i) {
+        SessionsList(m).SelectSession(1);
+        Services.Messages.Answers = {true};
+        Trigger("miSessionsDeleteSession");
+    }
+    ASSERT_EQ(m.Sessions().size(), 1u);
+    Services.Messages.Log.clear();
+    SessionsList(m).SelectSession(0);
+    Services.FileDialogs.SaveAnswer = log;
+    Trigger("miSessionsExport");
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"error", "\"log.tlm\" is the open log and holds 3 flights; saving this flight "
+                                               "there would remove the other 2. Choose another name."}}));
+    EXPECT_EQ(ReadBack(log).size(), 3u);
+    // ... until all the window holds was written there: then the file holds that one session.
+    Find<QCheckBox>("cbExportAll")->click();
+    ASSERT_TRUE(Find<QCheckBox>("cbExportAll")->isChecked());
+    Services.Messages.Log.clear();
+    Services.FileDialogs.SaveAnswer = log;
+    ClickExport();
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(ReadBack(log).size(), 1u);
+    Find<QCheckBox>("cbExportAll")->click();
+    Services.FileDialogs.SaveAnswer = log;
+    Trigger("miSessionsExport");
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    ASSERT_EQ(ReadBack(log).size(), 1u);
+    EXPECT_EQ(ReadBack(log)[0]->ModelName(), "Alpha");
 
     // One session of 1000 records: its log is mapped, not read whole.
     W.reset();
