@@ -8,6 +8,7 @@
 #include "app/sensorpages.h"
 #include "app/sessionbuild.h"
 #include "app/sessioncommands.h"
+#include "app/sessionexport.h"
 #include "app/splash.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ void TfmMain::LoadFile(const QString& fileName)
     }
     laFileName->setText(ExtractFileName(fileName));
     FFullFileName = QFileInfo(fileName).absoluteFilePath();
+    FExport->SetOpenLog(FFullFileName, static_cast<int>(FSessions.size()));
     FillSessionsList();
     ShowStatusImage(FSessions.empty() ? 0 : 1);
     // Told once the sessions read are in the list, so the user sees what the warning speaks of.
@@ -85,6 +87,7 @@ void TfmMain::CloseFile()
     ClearAltZeros();
     laFileName->clear();
     FFullFileName.clear();
+    FExport->SetOpenLog({}, 0);
     FDataControls->EnableDataControls(false);
     ShowStatusImage(0);
     FPages->ClearPages();

@@ -74,6 +74,10 @@ void TSessionCommands::miSessionsChangePolesandRatioClick()
     const TPolesAndRatioCheck check = CheckPolesAndRatio(dialog.Texts());
     if (check.Error)
         return;  // the dialog closes only with valid texts
+    // The list is filled again without a selection, which leaves the shown session without the selection
+    // handler: its changes are offered for saving first, as every leaving does, while it is still shown
+    // and before its records are decoded anew.
+    AskSaveSession(selected);
     const TPolesAndRatio& v = check.Values;
     auto apply = [&v](TTelemetrySession& s) {
         s.SetEscPolesAndRatio(v.EscPoles, v.EscRatioRaw);

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* PreparingCaption = "Preparing data...";
@@ -84,6 +86,16 @@ QString RefusedExportNameText(const QString& fileName, const QStringList& accept
     return text;
 }
 
+// Whether two names lead to one file (the same device and inode): also through a hard link, a link to
+// it or a folder reached by a link. False when either cannot be looked up, as for a file yet to be made.
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa{};
+    struct stat sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 char LocaleListSeparator()
@@ -141,9 +153,6 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     options.Filter = types.join(QStringLiteral(";;"));
     options.SelectedFilter = shown;
     options.DefaultSuffix = FilterSuffix(shown);
-    const std::optional<QString> fileName = FFileDialogs.GetSaveFileName(options);
-    if (!fileName)
-        return TResult::Nothing;
     // The names accepted are those of the types offered, and a log's, which goes to the log writer
     // whatever the boxes say. Any other name is refused before anything is written: a table file is
     // CSV unless the name asks for the KML that only the GPS page of one session gives.
@@ -153,10 +162,23 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         accepted << FilterSuffix(type);
     if (!accepted.contains(tlm))
         accepted << tlm;
-    const QString suffix = QFileInfo(*fileName).suffix().toLower();
-    if (!accepted.contains(suffix)) {
-        FMessages.Error(RefusedExportNameText(*fileName, accepted));
-        return TResult::Nothing;
+    std::optional<QString> fileName;
+    QString suffix;
+    for (;;) {
+        fileName = FFileDialogs.GetSaveFileName(options);
+        if (!fileName)
+            return TResult::Nothing;
+        suffix = QFileInfo(*fileName).suffix().toLower();
+        if (!accepted.contains(suffix)) {
+            FMessages.Error(RefusedExportNameText(*fileName, accepted));
+            return TResult::Nothing;
+        }
+        // One session written over the open log would take the log's other sessions with it: the user is
+        // told and asked for another name.
+        const std::optional<QString> refusal = suffix == tlm && !what.All ? OpenLogRefusal(*fileName) : std::nullopt;
+        if (!refusal)
+            break;
+        FMessages.Error(*refusal);
     }
     if (suffix == tlm)
         return ExportTlm(*fileName, sessions, what) ? TResult::Log : TResult::Nothing;
@@ -180,6 +202,24 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
         file.Commit();
     });
     return written ? TResult::Table : TResult::Nothing;
+}
+
+void TSessionExport::SetOpenLog(const QString& fileName, int sessions)
+{
+    FOpenLog = fileName;
+    FOpenLogSessions = sessions;
+}
+
+std::optional<QString> TSessionExport::OpenLogRefusal(const QString& fileName) const
+{
+    if (FOpenLog.isEmpty() || FOpenLogSessions <= 1 || !SameFile(fileName, FOpenLog))
+        return std::nullopt;
+    const int others = FOpenLogSessions - 1;
+    return QStringLiteral("\"%1\" is the open log and holds %2 flights; saving this flight there would remove the "
+                          "other %3. Choose another name.")
+        .arg(QFileInfo(fileName).fileName())
+        .arg(FOpenLogSessions)
+        .arg(others == 1 ? QStringLiteral("one") : QString::number(others));
 }
 
 void TSessionExport::ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out)
@@ -292,5 +332,8 @@ bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sess
             FWindow.ChangedLogTold();
         return false;
     }
+    // Written over the open log (all sessions, or the only one): the file now holds what was written.
+    if (!FOpenLog.isEmpty() && SameFile(fileName, FOpenLog))
+        FOpenLogSessions = what.All ? static_cast<int>(sessions.size()) : 1;
     return true;
 }

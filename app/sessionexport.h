@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     // Asks for the file (the dialog starting in `folder`) and writes it. Nothing without sessions.
     // Answers what was written: a ".tlm" log, a CSV or KML file, or nothing.
     TResult ExportData(const TSessionList& sessions, const TWhat& what, const QString& folder);
+    // The log the window has open (empty: none) and how many sessions it holds. A ".tlm" of one session
+    // is not written over it while it holds others: the dialog asks for another name.
+    void SetOpenLog(const QString& fileName, int sessions);
 
 private:
     bool ExportTlm(const QString& fileName, const TSessionList& sessions, const TWhat& what);
@@ -69,8 +73,13 @@ private:
     template <class F>
     bool Reported(F&& write);
 
+    // Why fileName may not take a ".tlm" of one session: it is the open log, which holds others.
+    std::optional<QString> OpenLogRefusal(const QString& fileName) const;
+
     IFileDialogService& FFileDialogs;
     IMessageService& FMessages;
     IProgressDisplay& FProgress;
     TWindow FWindow;
+    QString FOpenLog;
+    int FOpenLogSessions = 0;
 };

@@ -482,6 +482,13 @@ TEST_F(Export, NamesTheExportCannotHonourAreRefused)
         {VoltagePage, TMode::Single, "alt.kml", TWritten::Refused, csvOrTlm, true},
         {VoltagePage, TMode::Single, "alt", TWritten::Refused, csvOrTlm, false},
         {VoltagePage, TMode::Single, "alt.csv.bak", TWritten::Refused, csvOrTlm, false},
+        // Only the last extension counts: dots before it belong to the name.
+        {VoltagePage, TMode::Single, "a.b.csv", TWritten::Csv, {}, false},
+        {VoltagePage, TMode::Single, "v1.2.tlm", TWritten::Log, {}, false},
+        {GPSPage, TMode::Single, "GPS.v2.kml", TWritten::Kml, {}, false},
+        {GPSPage, TMode::Single, "v1.2.kml.txt", TWritten::Refused, withKml, false},
+        {VoltagePage, TMode::All, "all.v2.csv", TWritten::Csv, {}, false},
+        {VoltagePage, TMode::Mix, "mix.1.tlm", TWritten::Log, {}, false},
         {GPSPage, TMode::Single, "GPS.kml", TWritten::Kml, {}, false},
         {GPSPage, TMode::Single, "GPS.KML", TWritten::Kml, {}, false},
         {GPSPage, TMode::Single, "GPS.CSV", TWritten::Csv, {}, false},

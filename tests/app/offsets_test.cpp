@@ -16,7 +16,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -583,6 +586,22 @@ protected:
             }
         ADD_FAILURE() << "no item " << item.toStdString();
     }
+    // Right-clicks the flight's row in the sessions list and clicks the item of the menu that pops up.
+    void SessionsMenu(int session, const QString& item)
+    {
+        TSessionsView& list = SessionsList(*W);
+        const QPoint at = list.visualRect(list.SessionIndex(session)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+        auto* menu = Find<QMenu>("pmSessions");
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (QAction* a : menu->actions())
+            if (a->text() == item) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << item.toStdString();
+    }
     // The Offsets button; the first mark of the list is deleted and Save clicked.
     void RemoveFirstOffset()
     {
@@ -763,6 +782,102 @@ TEST_F(ChangedFlight, ACancelledSaveAsksAgainUntilSavedOrNo)
             break;
         case TLeave::CloseWindow: EXPECT_FALSE(W->isVisible()); break;
         }
+    }
+}
+
+// Regression: "Selected" or "All" in the poles-and-ratio dialog filled the sessions list again without a
+// word: the changed flight's deleted rows came back, and leaving it later asked about a flight with no
+// change, whose Yes wrote the records as they were read. The save question comes first, while the
+// flight is still shown as edited; Cancel in the save dialog asks again, No drops the changes, and
+// nothing is asked afterwards. Cancel in the poles-and-ratio dialog changes nothing and asks nothing.
+TEST_F(ChangedFlight, ChangingPolesAndRatioAsksFirst)
+{
+    struct TCase {
+        const char* What;
+        const char* Button;        // of the poles-and-ratio dialog
+        std::deque<bool> Answers;  // to the save questions
+        int SaveAt;                // the question whose Yes gets a name in the save dialog (0: none)
+    } cases[] = {
+        {"Selected, Yes and Cancel, then saved", "btSelected", {true, true}, 2},
+        {"Selected, No", "btSelected", {false}, 0},
+        {"All, Yes, saved", "btAll", {true}, 1},
+        {"All, Yes and Cancel, then No", "btAll", {true, false}, 0},
+        {"Cancel", "btCancel", {}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool applied = std::string(c.Button) != "btCancel";
+        const QString saved = Files.Path(QStringLiteral("saved.tlm"));
+        QFile::remove(saved);
+        Services.Messages.Log.clear();
+        Services.FileDialogs.SaveAnswer.reset();
+        Services.FileDialogs.SaveAsked.clear();
+        OpenShown();
+        // The last row deleted with the Delete key (Yes to its question), a mark set on the second.
+        Services.Messages.Answers = {true};
+        ClickRow(3);
+        QTest::keyClick(List(), Qt::Key_Delete);
+        RowMenu(1, QStringLiteral("Set altitude zero offset"));
+        ASSERT_TRUE(W->SessionChanged());
+        const TTelemetrySession* flight = W->Sessions()[0].get();
+
+        int asked = 0;
+        Services.Messages.OnMessage = [&](const TMessage& m) {
+            if (!(m == SaveSessionQuestion))
+                return;
+            ++asked;
+            EXPECT_EQ(flight->Poles(), 0) << "asked before the new values are applied";
+            EXPECT_TRUE(flight->HasDeletedRows());
+            EXPECT_EQ(W->Pages().ActivePage(), AltPage) << "the flight is still shown";
+            EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "0.00", "10.00"})) << "as it was edited";
+            if (asked == c.SaveAt)
+                Services.FileDialogs.SaveAnswer = saved;
+        };
+        TModalAnswer dialog(QStringLiteral("fmChangePolesAndRatio"), [&c](QWidget* d) {
+            auto* poles = d->findChild<QLineEdit*>(QStringLiteral("edStdPoles"));
+            QTest::keyClick(poles, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(poles, QStringLiteral("14"));
+            QTest::mouseClick(d->findChild<QPushButton*>(QLatin1String(c.Button)), Qt::LeftButton);
+        });
+        Services.Messages.Answers = c.Answers;
+        SessionsMenu(0, QStringLiteral("Change Poles and Ratio"));
+        Services.Messages.OnMessage = nullptr;
+        ASSERT_TRUE(dialog.Seen());
+
+        std::vector<TMessage> expected{DeleteRecordsQuestion};
+        expected.insert(expected.end(), c.Answers.size(), SaveSessionQuestion);
+        EXPECT_EQ(Services.Messages.Log, expected);
+        // One save dialog for each Yes.
+        const auto yes = static_cast<size_t>(std::count(c.Answers.begin(), c.Answers.end(), true));
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), yes);
+        if (c.SaveAt > 0) {
+            TSessionList back;
+            const TParseResult read = ParseLogFile(saved.toStdString(), &back, {}, nullptr);
+            ASSERT_TRUE(read.Ok) << read.Error;
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@50", "7b@100", "12@100", "12@200"}))
+                << "the new mark before its row, without the deleted row";
+            EXPECT_EQ(back[0]->Poles(), 0) << "saved as it was before the change";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+        if (!applied) {
+            EXPECT_EQ(flight->Poles(), 0);
+            EXPECT_TRUE(W->SessionChanged()) << "the changes wait for the flight to be left";
+            EXPECT_EQ(SessionsList(*W).SelectedSession(), 0);
+            continue;
+        }
+        EXPECT_EQ(flight->Poles(), 14);
+        EXPECT_EQ(W->Sessions()[1]->Poles(), std::string(c.Button) == "btAll" ? 14 : 0);
+        EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
+        EXPECT_EQ(SessionsList(*W).SelectedSession(), -1);
+
+        // Nothing is left to ask: showing the flight again and leaving it says nothing.
+        const size_t told = Services.Messages.Log.size();
+        ClickSession(0);
+        ClickSession(1);
+        EXPECT_EQ(Services.Messages.Log.size(), told);
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), yes);
     }
 }
 

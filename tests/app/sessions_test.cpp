@@ -11,8 +11,13 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeView>
 #include <QHeaderView>
+
+#include <unistd.h>
 
 using namespace apptest;
 using namespace windowtest;
@@ -377,6 +382,197 @@ TEST_F(Sessions, DeleteSession)
     }
     EXPECT_TRUE(m.Sessions().empty());
     EXPECT_EQ(m.StatusImageIndex(), 0);
+}
+
+// Regression: saving one session as ".tlm" under the open log's own name, after Yes to the replace
+// question, turned a log of three sessions into that one, while the window still listed all three and
+// said nothing. The name is refused in plain words and the save dialog comes again, whichever name leads
+// to the log's file: its own, a hard link or a path through a link to its folder.
+TEST_F(Sessions, OneSessionIsNotSavedOverTheOpenLogOfOthers)
+{
+    enum class TRoute { SaveQuestion, MenuExport, ExportButton };
+    struct TCase {
+        const char* What;
+        TRoute Route;
+        const char* Name;  // how the log is named in the save dialog
+        bool CancelAgain;  // the dialog that comes again is cancelled; else it gets another name
+    } cases[] = {
+        {"save question, its name", TRoute::SaveQuestion, "log.tlm", false},
+        {"save question, its name, cancelled", TRoute::SaveQuestion, "log.tlm", true},
+        {"menu export, its name", TRoute::MenuExport, "log.tlm", false},
+        {"menu export, a hard link", TRoute::MenuExport, "hard.tlm", true},
+        {"menu export, through a linked folder", TRoute::MenuExport, "linked/log.tlm", false},
+        {"Export button, its name", TRoute::ExportButton, "log.tlm", true},
+        {"Export button, a hard link", TRoute::ExportButton, "hard.tlm", false},
+        {"Export button, through a linked folder", TRoute::ExportButton, "linked/LOG.tlm", false},
+        {"save question, a hard link", TRoute::SaveQuestion, "hard.tlm", false},
+        {"save question, through a linked folder", TRoute::SaveQuestion, "linked/log.tlm", true},
+    };
+    const QString other = Files.Path(QStringLiteral("other.tlm"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        W.reset();
+        QFile::remove(other);
+        QFile::remove(Files.Path(QStringLiteral("hard.tlm")));
+        QFile::remove(Files.Path(QStringLiteral("LOG.tlm")));
+        Services.Messages.Log.clear();
+        Services.FileDialogs.SaveAsked.clear();
+        TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
+        const QString log = m.FullFileName();
+        ASSERT_EQ(::link(QFile::encodeName(log).constData(),
+                         QFile::encodeName(Files.Path(QStringLiteral("hard.tlm"))).constData()),
+                  0);
+        // A second name of the log that differs from its own also in case.
+        ASSERT_EQ(::link(QFile::encodeName(log).constData(),
+                         QFile::encodeName(Files.Path(QStringLiteral("LOG.tlm"))).constData()),
+                  0);
+        if (!QFileInfo::exists(Files.Path(QStringLiteral("linked"))))
+            ASSERT_TRUE(QFile::link(QFileInfo(log).absolutePath(), Files.Path(QStringLiteral("linked"))));
+        const std::string before = Contents(log);
+
+        const QString name = Files.Path(QString::fromLatin1(c.Name));
+        const TMessage refused{"error", QStringLiteral("\"%1\" is the open log and holds 3 flights; saving this "
+                                                       "flight there would remove the other 2. Choose another name.")
+                                            .arg(QFileInfo(name).fileName())};
+        Services.FileDialogs.SaveAnswer = name;
+        Services.Messages.OnMessage = [&](const TMessage& message) {
+            if (message.Kind != "error")
+                return;
+            EXPECT_EQ(Contents(log), before) << "told before anything is written";
+            if (c.CancelAgain)
+                Services.FileDialogs.SaveAnswer.reset();
+            else
+                Services.FileDialogs.SaveAnswer = other;
+        };
+        SessionsList(m).SelectSession(1);
+        std::vector<TMessage> expected{refused};
+        switch (c.Route) {
+        case TRoute::SaveQuestion:
+            m.SetSessionChanged(true);
+            // Yes; after a cancelled dialog the question comes again: No.
+            Services.Messages.Answers = {true, false};
+            SessionsList(m).SelectSession(2);
+            expected = {{"question", SaveQuestion}, refused};
+            if (c.CancelAgain)
+                expected.push_back({"question", SaveQuestion});
+            break;
+        case TRoute::MenuExport: Trigger("miSessionsExport"); break;
+        case TRoute::ExportButton: ClickExport(); break;
+        }
+        Services.Messages.OnMessage = nullptr;
+        EXPECT_EQ(Services.Messages.Log, expected);
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 2u) << "the save dialog came again";
+        EXPECT_EQ(Contents(log), before) << "the log is untouched";
+        EXPECT_EQ(ReadBack(log).size(), 3u);
+        EXPECT_EQ(Contents(Files.Path(QStringLiteral("hard.tlm"))), before);
+        if (c.CancelAgain) {
+            EXPECT_FALSE(QFileInfo::exists(other));
+        } else {
+            const TSessionList back = ReadBack(other);
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_EQ(back[0]->ModelName(), "Bravo");
+        }
+        EXPECT_FALSE(m.SessionChanged());
+    }
+
+    // A log of two sessions: the one other is named in words.
+    W.reset();
+    Services.Messages.Log.clear();
+    TfmMain& two = Open(VoltageLog({"Alpha", "Bravo"}));
+    SessionsList(two).SelectSession(0);
+    Services.FileDialogs.SaveAnswer = two.FullFileName();
+    Services.Messages.OnMessage = [this](const TMessage&) { Services.FileDialogs.SaveAnswer.reset(); };
+    Trigger("miSessionsExport");
+    Services.Messages.OnMessage = nullptr;
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"error", "\"log.tlm\" is the open log and holds 2 flights; saving this flight "
+                                               "there would remove the other one. Choose another name."}}));
+    EXPECT_EQ(ReadBack(two.FullFileName()).size(), 2u);
+}
+
+// Every session written over the open log keeps all of them, and a log of one session may take that
+// session back, also while its bytes are mapped: the window goes on reading the records it opened.
+TEST_F(Sessions, TheOpenLogMayBeWrittenWhole)
+{
+    // A refusal would bring the dialog again: it is cancelled then.
+    Services.Messages.OnMessage = [this](const TMessage& message) {
+        if (message.Kind == "error")
+            Services.FileDialogs.SaveAnswer.reset();
+    };
+    TfmMain& m = Open(VoltageLog({"Alpha", "Bravo", "Charlie"}));
+    const QString log = m.FullFileName();
+    Find<QCheckBox>("cbExportAll")->click();
+    ASSERT_TRUE(Find<QCheckBox>("cbExportAll")->isChecked());
+    Services.FileDialogs.SaveAnswer = log;
+    ClickExport();
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1u);
+    EXPECT_EQ(ReadBack(log).size(), 3u);
+    // Still three: one session is still not written over them.
+    Find<QCheckBox>("cbExportAll")->click();
+    SessionsList(m).SelectSession(0);
+    Services.FileDialogs.SaveAnswer = log;
+    Trigger("miSessionsExport");
+    ASSERT_EQ(Services.Messages.Log.size(), 1u);
+    EXPECT_EQ(Services.Messages.Log[0].Kind, "error");
+    EXPECT_EQ(ReadBack(log).size(), 3u);
+
+    // Sessions deleted in the window are still in the file: the one left is not written over them ...
+    for (int i = 0; i < 2; ++i) {
+        SessionsList(m).SelectSession(1);
+        Services.Messages.Answers = {true};
+        Trigger("miSessionsDeleteSession");
+    }
+    ASSERT_EQ(m.Sessions().size(), 1u);
+    Services.Messages.Log.clear();
+    SessionsList(m).SelectSession(0);
+    Services.FileDialogs.SaveAnswer = log;
+    Trigger("miSessionsExport");
+    EXPECT_EQ(Services.Messages.Log,
+              (std::vector<TMessage>{{"error", "\"log.tlm\" is the open log and holds 3 flights; saving this flight "
+                                               "there would remove the other 2. Choose another name."}}));
+    EXPECT_EQ(ReadBack(log).size(), 3u);
+    // ... until all the window holds was written there: then the file holds that one session.
+    Find<QCheckBox>("cbExportAll")->click();
+    ASSERT_TRUE(Find<QCheckBox>("cbExportAll")->isChecked());
+    Services.Messages.Log.clear();
+    Services.FileDialogs.SaveAnswer = log;
+    ClickExport();
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(ReadBack(log).size(), 1u);
+    Find<QCheckBox>("cbExportAll")->click();
+    Services.FileDialogs.SaveAnswer = log;
+    Trigger("miSessionsExport");
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    ASSERT_EQ(ReadBack(log).size(), 1u);
+    EXPECT_EQ(ReadBack(log)[0]->ModelName(), "Alpha");
+
+    // One session of 1000 records: its log is mapped, not read whole.
+    W.reset();
+    Services.Messages.Log.clear();
+    Services.FileDialogs.SaveAsked.clear();
+    TfmMain& one = Open(VoltageLog({"Alpha"}, 1000));
+    ASSERT_GE(QFileInfo(one.FullFileName()).size(), 16 * 1024);
+    SessionsList(one).SelectSession(0);
+    const_cast<TTelemetrySession&>(*one.Sessions()[0]).AddDeletedRow(0x01, 10);
+    one.SetSessionChanged(true);
+    Services.FileDialogs.SaveAnswer = one.FullFileName();
+    Trigger("miSessionsExport");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Services.Messages.Log.empty()) << "written, and no change of the open log is reported";
+    EXPECT_FALSE(one.SessionChanged());
+    TSessionList back = ReadBack(one.FullFileName());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->Count(), 999u) << "without the deleted row";
+    // The window still reads the records it opened; and the log now holds one session: again allowed.
+    SessionsList(one).SelectSession(-1);
+    SessionsList(one).SelectSession(0);
+    EXPECT_EQ(one.Pages().Page(VoltagePage).Model->RowCount(), 1000u);
+    Services.FileDialogs.SaveAnswer = one.FullFileName();
+    Trigger("miSessionsExport");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Services.Messages.Log.empty());
+    EXPECT_EQ(ReadBack(one.FullFileName())[0]->Count(), 1000u);
 }
 
 TEST_F(Sessions, ChangePolesAndRatio)
