@@ -127,6 +127,9 @@ public:
     void SetLegendVisible(bool visible);
     TLegendPosition LegendPosition() const;
     void SetLegendPosition(TLegendPosition position);
+    // The legend's last entry where the entries of some channels do not fit in the data area: how many are
+    // left out ("+12 more"). Empty while every channel's entry is shown.
+    std::string LegendMoreText() const;
 
     QToolButton* Button(TScopeButton button) const;
     // The picture of the graph as the widget shows it.
