@@ -878,6 +878,17 @@ void TSLScope::SetNavigateMode(TNavigateMode mode)
     Button(TScopeButton::PanMode)->setChecked(d->Nav == nmPan);
 }
 
+bool TSLScope::CancelRubberBand()
+{
+    QCPSelectionRect* band = d->Plot->selectionRect();
+    if (!band || !band->isActive())
+        return false;
+    band->cancel();
+    d->Pending.reset();
+    ReplotNow();  // the band leaves the picture at once, not with the release
+    return true;
+}
+
 bool TSLScope::XYZoom() const
 {
     return d->XYZoom;
