@@ -1,5 +1,5 @@
 // The graph window: global appearance and zoom through the settings store, the settings dialog and the
-// simple-settings routing through its menu and the scope's buttons, time texts, and minimising.
+// simple-settings routing through its menu and the scope's buttons, time texts, minimising, and Esc.
 #include "graphtestutil.h"
 
 #include "graphs/graphwindow.h"
