@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -212,4 +213,16 @@ void TfmGraph::changeEvent(QEvent* event)
             owner->showNormal();
     }
     FMinimized = minimized;
+}
+
+void TfmGraph::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button, so Esc does not close it (as a dialog's Esc would): it cancels a
+    // rubber-band zoom being dragged, and does nothing otherwise.
+    if (event->matches(QKeySequence::Cancel)) {
+        SLScope->CancelRubberBand();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

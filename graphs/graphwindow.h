@@ -3,6 +3,7 @@
 // remembered zoom, time texts on the X axis, on clock-time Y axes and in the hit label, a pop-up menu to copy
 // the picture and open the global settings, and with "Simple settings" on the channel settings dialog in
 // place of the scope's own editors. Minimising the shown window minimises the program's main window with it.
+// It has no cancel button: Esc never closes it, and cancels a rubber-band zoom being dragged.
 //
 // The graph-data code makes it, fills its scope, applies the channels' appearance and the placement, shows
 // it modally and then destroys it.
@@ -42,6 +43,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -145,6 +145,8 @@ TSLScope::TSLScope(IGraphServices& services, QWidget* parent) : QWidget(parent),
     d->Channels[0].Graph->setAdaptiveSampling(false);
     d->Channels[0].Legend = new TLegendItem(d->Plot->legend, d->Channels[0].Graph);
     d->Plot->legend->addItem(d->Channels[0].Legend);
+    d->LegendMore = new TLegendMoreItem(d->Plot->legend);
+    d->LegendMore->setVisible(false);
     d->ApplyChannelLook(d->Channels[0]);
     d->Store.Resize(1);
 
@@ -368,23 +370,95 @@ bool TSLScope::ApplyYAxisRoom()
 bool TSLScope::FitLegend()
 {
     // As many rows as fit in the data area inside the margins of its inset layout, which holds the legend
-    // (and would let a taller legend run out over the X axis); the entries beyond go on in further columns.
+    // (and would let a taller legend run out over the X axis); the entries beyond go on in further columns,
+    // as many as fit across the data area at its widest: with the first drawn Y axis alone (FitYAxes leaves
+    // out the others for the legend's room). The entries beyond those give way to one that counts them.
     QCPLegend* legend = d->Plot->legend;
-    if (!legend->visible() || legend->itemCount() == 0)
+    if (!legend->visible())
         return false;
-    int itemHeight = 1;
-    for (int i = 0; i < legend->itemCount(); ++i)
-        if (const QCPAbstractLegendItem* item = legend->item(i))  // cells of the last column may be empty
-            itemHeight = std::max(itemHeight, item->minimumOuterSizeHint().height());
-    const QMargins inset = d->Plot->axisRect()->insetLayout()->margins();
-    const int usable = d->Plot->axisRect()->height() - inset.top() - inset.bottom() - legend->margins().top() -
-                       legend->margins().bottom() - 2;
+    QCPAxisRect* rect = d->Plot->axisRect();
+    const int count = ChannelCount();
+    std::vector<int> widths;
+    int itemHeight = d->LegendMore->SizeFor(count).height();
+    for (const TChannelState& c : d->Channels) {
+        const QSize size = static_cast<const QCPLayoutElement*>(c.Legend)->minimumOuterSizeHint();
+        widths.push_back(size.width());
+        itemHeight = std::max(itemHeight, size.height());
+    }
+    const QMargins inset = rect->insetLayout()->margins();
+    const QMargins own = legend->margins();
+    const int usable = rect->height() - inset.top() - inset.bottom() - own.top() - own.bottom() - 2;
     const int rows = std::max(1, (usable + legend->rowSpacing()) / (itemHeight + legend->rowSpacing()));
-    if (rows == legend->wrap())
+
+    // The data area at its widest: with what the drawn Y axes after the first take.
+    int widest = rect->width();
+    int drawn = 0;
+    for (const TAxisState& a : d->YAxes)
+        if (a.Axis->visible() && ++drawn == 2) {
+            widest += rect->margins().left() - a.Axis->offset();
+            break;
+        }
+    const int room = widest - inset.left() - inset.right();
+    // The legend's width with the first `shown` channels' entries, and the count after them if any are left out.
+    auto widthWith = [&](int shown) {
+        const int entries = shown + (shown < count ? 1 : 0);
+        int width = own.left() + own.right();
+        for (int top = 0; top < entries; top += rows) {
+            int column = 0;
+            for (int i = top; i < std::min(entries, top + rows); ++i)
+                column = std::max(column, i < shown ? widths[static_cast<std::size_t>(i)]
+                                                    : d->LegendMore->SizeFor(count - shown).width());
+            width += column + (top > 0 ? legend->columnSpacing() : 0);
+        }
+        return width;
+    };
+    int shown = count;
+    while (shown > 0 && widthWith(shown) > room)
+        --shown;
+
+    std::vector<QCPLayoutElement*> entries;
+    for (int c = 0; c < shown; ++c)
+        entries.push_back(d->Channel(c).Legend);
+    if (shown < count)
+        entries.push_back(d->LegendMore);
+    std::vector<QCPLayoutElement*> now;
+    for (int i = 0; i < legend->elementCount(); ++i)
+        if (QCPLayoutElement* e = legend->elementAt(i))  // cells of the last column may be empty
+            now.push_back(e);
+    const int leftOut = count - shown;
+    if (rows == legend->wrap() && legend->fillOrder() == QCPLayoutGrid::foRowsFirst && now == entries &&
+        leftOut == d->LegendMore->LeftOut)
         return false;
+    d->LegendMore->LeftOut = leftOut;
+    // Entries out of the legend are hidden: they would still be drawn, at the place they had.
+    for (int i = 0; i < legend->elementCount(); ++i)
+        if (QCPLayoutElement* e = legend->elementAt(i)) {
+            legend->takeAt(i);
+            e->setVisible(false);
+        }
+    legend->simplify();
     legend->setWrap(rows);
-    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
+    for (QCPLayoutElement* e : entries) {
+        e->setVisible(true);
+        legend->addElement(e);
+    }
     return true;
+}
+
+QSize TLegendMoreItem::SizeFor(int leftOut) const
+{
+    const QFontMetrics metrics(mParentLegend->font());
+    const QRect text = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, Text(leftOut));
+    return QSize(text.width() + mMargins.left() + mMargins.right(),
+                 std::max(text.height(), mParentLegend->iconSize().height()) + mMargins.top() + mMargins.bottom());
+}
+
+void TLegendMoreItem::draw(QCPPainter* painter)
+{
+    painter->setFont(mParentLegend->font());
+    painter->setPen(QPen(mParentLegend->textColor()));
+    painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, Text(LeftOut));
 }
 
 void TLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
@@ -802,6 +876,17 @@ void TSLScope::SetNavigateMode(TNavigateMode mode)
     rect->setRangeDrag(d->XYZoom ? Qt::Horizontal | Qt::Vertical : Qt::Horizontal);
     Button(TScopeButton::ZoomMode)->setChecked(d->Nav == nmZoom);
     Button(TScopeButton::PanMode)->setChecked(d->Nav == nmPan);
+}
+
+bool TSLScope::CancelRubberBand()
+{
+    QCPSelectionRect* band = d->Plot->selectionRect();
+    if (!band || !band->isActive())
+        return false;
+    band->cancel();
+    d->Pending.reset();
+    ReplotNow();  // the band leaves the picture at once, not with the release
+    return true;
 }
 
 bool TSLScope::XYZoom() const

@@ -99,6 +99,9 @@ public:
     void RestoreZoom(const std::optional<TZoomRange>& x, const std::map<int, TZoomRange>& yAxes);
     TNavigateMode NavigateMode() const;
     void SetNavigateMode(TNavigateMode mode);
+    // Ends a rubber-band zoom the mouse is dragging, without zooming: the band goes and the release zooms
+    // nothing. False when no band is being dragged.
+    bool CancelRubberBand();
     // Whether mouse and toolbar zooms act on the Y axes too, or on the X axis alone.
     bool XYZoom() const;
     void SetXYZoom(bool on);
@@ -127,6 +130,9 @@ public:
     void SetLegendVisible(bool visible);
     TLegendPosition LegendPosition() const;
     void SetLegendPosition(TLegendPosition position);
+    // The legend's last entry where the entries of some channels do not fit in the data area: how many are
+    // left out ("+12 more"). Empty while every channel's entry is shown.
+    std::string LegendMoreText() const;
 
     QToolButton* Button(TScopeButton button) const;
     // The picture of the graph as the widget shows it.

@@ -128,6 +128,11 @@ void TSLScope::SetLegendVisible(bool visible)
     RequestReplot();
 }
 
+std::string TSLScope::LegendMoreText() const
+{
+    return d->LegendMore->visible() ? TLegendMoreItem::Text(d->LegendMore->LeftOut).toStdString() : std::string();
+}
+
 TLegendPosition TSLScope::LegendPosition() const
 {
     return d->LegendPos;

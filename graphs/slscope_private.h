@@ -86,6 +86,24 @@ protected:
     void draw(QCPPainter* painter) override;
 };
 
+// The legend's last entry where not every channel's entry fits: how many are left out, in the legend's font
+// and text colour, as high as a channel's entry.
+class TLegendMoreItem final : public QCPAbstractLegendItem {
+public:
+    explicit TLegendMoreItem(QCPLegend* legend) : QCPAbstractLegendItem(legend)
+    {
+        setMargins(QMargins(5, 1, 5, 1));  // as a channel's entry
+    }
+    int LeftOut = 0;
+    static QString Text(int leftOut) { return QStringLiteral("+%1 more").arg(leftOut); }
+    // The size the entry takes with `leftOut` entries left out.
+    QSize SizeFor(int leftOut) const;
+    QSize minimumOuterSizeHint() const override { return SizeFor(LeftOut); }
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 inline const QColor HiddenEntryColor(128, 128, 128);
 
 constexpr int AxisRoom = 64;    // pixels an axis with its tick labels and label takes, about, until measured
@@ -151,6 +169,7 @@ struct TSLScope::TPrivate {
     QToolBar* ToolBar = nullptr;
     QToolButton* Buttons[ScopeButtonCount] = {};
     QCPTextElement* TitleElement = nullptr;
+    TLegendMoreItem* LegendMore = nullptr;  // in the legend only while entries are left out
     std::string TitleText;
 
     TAxisState XAxis;

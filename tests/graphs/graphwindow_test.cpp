@@ -1,5 +1,5 @@
 // The graph window: global appearance and zoom through the settings store, the settings dialog and the
-// simple-settings routing through its menu and the scope's buttons, time texts, and minimising.
+// simple-settings routing through its menu and the scope's buttons, time texts, minimising, and Esc.
 #include "graphtestutil.h"
 
 #include "graphs/graphwindow.h"
@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -592,4 +593,90 @@ TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
         }
     }
     EXPECT_EQ(Services.ClipboardImages.size(), 2u);
+}
+
+// The window has no cancel button, and Esc never closes it. During a rubber-band drag Esc cancels the zoom:
+// the band goes from the picture, the axes keep their ranges, and releasing the mouse afterwards zooms
+// nothing; the next drag zooms as before. Keys and mouse go through the window, as the window system sends
+// them: the keys to the widget with the focus.
+TEST_F(GraphWindowTest, EscCancelsARubberBandZoomAndNeverClosesTheWindow)
+{
+    auto w = Make();
+    Fill(*w);
+    TSLScope& s = w->Scope();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget()->window(), w.get());
+    QCustomPlot* plot = Plot(*w);
+    QWindow* window = w->windowHandle();
+    const QRgb bandRgb = QColor(Qt::gray).rgb();
+    // Pixels of the band's colour along the band between `from` and `to` (window coordinates), as drawn.
+    auto bandPixels = [&](const QPoint& from, const QPoint& to) {
+        const QImage picture = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (const int y : {from.y(), to.y()})
+            for (int x = from.x() + 2; x < to.x() - 1; ++x)
+                n += (picture.pixel(x, y) & 0xFFFFFF) == (bandRgb & 0xFFFFFF);
+        for (const int x : {from.x(), to.x()})
+            for (int y = from.y() + 2; y < to.y() - 1; ++y)
+                n += (picture.pixel(x, y) & 0xFFFFFF) == (bandRgb & 0xFFFFFF);
+        return n;
+    };
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible()) << "Esc with nothing to cancel";
+
+    const struct {
+        const char* Zoom;
+        bool XY;
+    } zooms[] = {{"X alone", false}, {"X and Y", true}};
+    for (const auto& zoom : zooms) {
+        SCOPED_TRACE(zoom.Zoom);
+        s.SetXYZoom(zoom.XY);
+        s.ZoomOff();
+        s.ReplotNow();
+        const TZoomRange x = s.AxisRange(XAxisIndex), y0 = s.AxisRange(0), y1 = s.AxisRange(1);
+        const QRect rect = plot->axisRect()->rect();
+        const QPoint from = plot->mapTo(w.get(), rect.topLeft() + QPoint(rect.width() / 5, rect.height() / 5 + 3));
+        const QPoint to = plot->mapTo(w.get(), rect.topLeft() + QPoint(rect.width() / 2, rect.height() * 2 / 3 + 3));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(window, (from + to) / 2);
+        QTest::mouseMove(window, to);
+        QApplication::processEvents();
+        ASSERT_GT(bandPixels(from, to), 20) << "the band is drawn while dragging";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->window(), w.get());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(bandPixels(from, to), 0) << "the band is gone";
+        QTest::mouseMove(window, to + QPoint(20, 10));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to + QPoint(20, 10));
+        QApplication::processEvents();
+        s.ReplotNow();
+        EXPECT_FALSE(s.IsZoomed());
+        EXPECT_EQ(s.AxisRange(XAxisIndex), x);
+        EXPECT_EQ(s.AxisRange(0), y0);
+        EXPECT_EQ(s.AxisRange(1), y1);
+        EXPECT_EQ(bandPixels(from, to), 0);
+        EXPECT_TRUE(w->isVisible());
+
+        // The same drag without Esc zooms.
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(window, (from + to) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        s.ReplotNow();
+        EXPECT_TRUE(s.IsZoomed());
+        EXPECT_NE(s.AxisRange(XAxisIndex), x);
+        EXPECT_EQ(s.AxisRange(0) != y0, zoom.XY);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible()) << "Esc after the zoom";
+        EXPECT_NE(s.AxisRange(XAxisIndex), x) << "Esc after the zoom";
+    }
 }

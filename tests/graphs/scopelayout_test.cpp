@@ -276,9 +276,12 @@ TEST_F(ScopeLayoutTest, LegendOfManyChannelsFitsBesideTheDataInColumns)
 }
 
 // The legend as the window draws it, with the toolbar size the user sets in "Settings..." and at every window
-// size from 500 x 400 up: its lowest pixel stays above the X axis line, so it never covers the tick labels
-// below that line. The legend and the X axis have colours of their own here, so the picture tells them apart.
-TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize)
+// size from 500 x 400 up: every pixel of it lies in the data area, off the Y axes at its left, and its lowest
+// pixel stays the inset layout's bottom margin above the X axis line, so it never covers the tick labels
+// below that line. Where not every entry fits, the first channels' entries show, in order, and a last entry
+// counts the others. The legend and the X axis have colours of their own here, so the picture tells them
+// apart.
+TEST_F(ScopeLayoutTest, DrawnLegendStaysInTheDataAreaAtEveryWindowAndToolbarSize)
 {
     constexpr TScopeColor LegendColour = 0x40C0FF;  // $00BBGGRR
     constexpr TScopeColor XAxisColour = 0xC0FF40;
@@ -315,10 +318,11 @@ TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize
 
     std::vector<QSize> sizes;
     for (const int height : {400, 420, 440, 460, 480, 509, 530, 560, 600, 700, 800})
-        for (const int width : {500, 580, 700, 772, 900, 1100})
+        for (const int width : {500, 580, 700, 772, 900, 1100, 1400})
             sizes.emplace_back(width, height);
     for (const QSize size : {QSize(1280, 720), QSize(1440, 900), QSize(1920, 1080), QSize(772, 509)})
         sizes.push_back(size);
+    int shortened = 0;  // pictures with entries left out
     for (const int toolbar : {16, 64, 256, 128}) {
         setToolbarSize(toolbar);
         for (const QSize size : sizes) {
@@ -329,27 +333,58 @@ TEST_F(ScopeLayoutTest, DrawnLegendStaysAboveTheXAxisAtEveryWindowAndToolbarSize
             const std::string where = std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                                       ", toolbar " + std::to_string(toolbar);
             // The X axis line, where the plot lays it out; the picture shows it there near its left end (past
-            // the Y axis ticks), which the legend, at the right, leaves free. The legend: its lowest pixel of the
-            // legend colour (frame and entry texts).
-            const QRect data = plot->axisRect()->rect().translated(plot->mapTo(w.get(), QPoint(0, 0)));
+            // the Y axis ticks), which the legend, at the right, leaves free. The innermost Y axis line stands
+            // on the data area's left edge. The legend: every pixel of the legend colour (frame and entry
+            // texts).
+            const QPoint origin = plot->mapTo(w.get(), QPoint(0, 0));
+            const QRect data = plot->axisRect()->rect().translated(origin);
             const int axisRow = data.bottom();
             const auto* axisLine = reinterpret_cast<const QRgb*>(picture.constScanLine(axisRow));
             for (int x = data.left() + 7; x <= data.left() + 10; ++x)
                 ASSERT_EQ(axisLine[x] & 0xFFFFFF, axisRgb & 0xFFFFFF) << where << ", column " << x;
-            int legendBottom = -1, legendPixels = 0;
+            QRect drawn;
             for (int y = 0; y < picture.height(); ++y) {
                 const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-                int legend = 0;
                 for (int x = 0; x < picture.width(); ++x)
-                    legend += (line[x] & 0xFFFFFF) == (legendRgb & 0xFFFFFF);
-                if (legend > 0)
-                    legendBottom = y;
-                legendPixels += legend;
+                    if ((line[x] & 0xFFFFFF) == (legendRgb & 0xFFFFFF))
+                        drawn |= QRect(x, y, 1, 1);
             }
-            ASSERT_GT(legendPixels, 0) << where;
-            EXPECT_LT(legendBottom, axisRow) << where;
+            ASSERT_FALSE(drawn.isEmpty()) << where;
+            EXPECT_GT(drawn.left(), data.left()) << where;
+            EXPECT_LE(drawn.right(), data.right()) << where;
+            EXPECT_GE(drawn.top(), data.top()) << where;
+            const int margin = plot->axisRect()->insetLayout()->margins().bottom();
+            ASSERT_GT(margin, 1);
+            EXPECT_GE(axisRow - drawn.bottom() - 1, margin) << where << ": legend bottom " << drawn.bottom();
+
+            // The entries: the first channels' in order, then the count of the others, drawn in its place.
+            int shown = 0;
+            QCPAbstractLegendItem* more = nullptr;
+            for (int i = 0; i < plot->legend->itemCount(); ++i) {
+                QCPAbstractLegendItem* item = plot->legend->item(i);
+                if (!item)  // the last column may have empty cells
+                    continue;
+                ASSERT_EQ(more, nullptr) << where << ": an entry after the count";
+                if (auto* channel = qobject_cast<QCPPlottableLegendItem*>(item)) {
+                    EXPECT_EQ(channel->plottable(), plot->graph(shown)) << where << ": entry " << i;
+                    ++shown;
+                } else {
+                    more = item;
+                }
+            }
+            if (shown == 46) {
+                EXPECT_EQ(more, nullptr) << where;
+                EXPECT_EQ(s.LegendMoreText(), "") << where;
+                continue;
+            }
+            ++shortened;
+            ASSERT_NE(more, nullptr) << where << ": " << shown << " entries shown";
+            EXPECT_EQ(s.LegendMoreText(), "+" + std::to_string(46 - shown) + " more") << where;
+            EXPECT_GT(CountColour(picture, more->rect().translated(origin), legendRgb), 0) << where;
         }
     }
+    // The large toolbars leave too little height for more than a row or two at the smaller sizes.
+    EXPECT_GT(shortened, 0);
 }
 
 TEST_F(ScopeLayoutTest, LegendIsOpaqueInTheGraphsColoursAndGreysAHiddenChannel)
