@@ -426,8 +426,9 @@ TEST_F(Sessions, OneSessionIsNotSavedOverTheOpenLogOfOthers)
         ASSERT_EQ(::link(QFile::encodeName(log).constData(),
                          QFile::encodeName(Files.Path(QStringLiteral("LOG.tlm"))).constData()),
                   0);
-        if (!QFileInfo::exists(Files.Path(QStringLiteral("linked"))))
+        if (!QFileInfo::exists(Files.Path(QStringLiteral("linked")))) {
             ASSERT_TRUE(QFile::link(QFileInfo(log).absolutePath(), Files.Path(QStringLiteral("linked"))));
+        }
         const std::string before = Contents(log);
 
         const QString name = Files.Path(QString::fromLatin1(c.Name));
