@@ -17,9 +17,6 @@
 
 namespace {
 
-// Small: the painting parts need little stack, and a small one is easier to find room for.
-constexpr unsigned DrawingThreadStack = 256 * 1024;
-
 // How long a thread the pool started may take to begin its first part before its start counts as failed.
 constexpr int PoolStartWaitMs = 10000;
 

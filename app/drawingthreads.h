@@ -19,6 +19,10 @@
 
 class QThreadPool;
 
+// The stack of each drawing thread: small, as the painting parts need little, and a small one is easier
+// to find room for.
+inline constexpr unsigned DrawingThreadStack = 256 * 1024;
+
 // What PrepareDrawingThreads left in the pool.
 struct TDrawingThreads {
     int Running = 0;  // threads kept for the painting
