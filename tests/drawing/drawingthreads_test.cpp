@@ -67,8 +67,8 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     if (FailThreads.load())
         return EAGAIN;
     int left = StartsLeft.load();
-    while (left >= 0 && !StartsLeft.compare_exchange_weak(left, left > 0 ? left - 1 : 0)) {
-    }
+    while (left > 0 && !StartsLeft.compare_exchange_weak(left, left - 1))
+        continue;
     if (left == 0)
         return EAGAIN;
     std::shared_ptr<TLiveThreads> live;
