@@ -98,6 +98,8 @@ struct TProgram {
     TQtClipboardService Clipboard;
     std::unique_ptr<TfmSplash> Splash;
     std::optional<TfmMain> Main;
+    // The global thread pool counts a thread that never started as busy (see PrepareProgramThreads).
+    bool PoolWaitsForever = false;
 };
 
 // The program block up to the shown main window. Answers false when the threads Qt waits for could not
@@ -107,7 +109,9 @@ bool StartUp(TProgram& p, int& argc, char** argv, const TProgramOptions& options
     p.App.emplace(argc, argv, p.Messages);
     // Before anything is drawn, and before the first label asks Qt for the session bus: neither painting
     // nor a connection may wait for a thread that cannot be started later.
-    if (!PrepareProgramThreads())
+    const TProgramThreads threads = PrepareProgramThreads();
+    p.PoolWaitsForever = threads.PoolWaitsForever;
+    if (!threads.Ready)
         return false;
     if (options.Prepared)
         options.Prepared();
@@ -142,6 +146,20 @@ bool StartUp(TProgram& p, int& argc, char** argv, const TProgramOptions& options
     return true;
 }
 
+// Answers the exit code, once the windows and the settings are closed. The application object waits at
+// its end until the global pool has no busy thread: with a start the pool counts as busy for good, that
+// wait would never end, so the process ends here instead, with everything the user sees already done.
+int EndProgram(TProgram& p, int code)
+{
+    if (!p.PoolWaitsForever)
+        return code;
+    p.Main.reset();
+    p.Splash.reset();
+    p.Store.reset();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
@@ -159,7 +177,7 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
     }
     if (!started) {
         std::fprintf(stderr, "%s\n", StartUpMemoryText);
-        return 1;
+        return EndProgram(program, 1);
     }
-    return QApplication::exec();
+    return EndProgram(program, QApplication::exec());
 }

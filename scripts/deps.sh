@@ -13,8 +13,9 @@ pkgs=(cmake ninja-build g++ libgtest-dev googletest clang libclang-rt-dev
       gnumeric
       # The ".tlm" file-type registration: the MIME and desktop database tools, the icon theme it adds to.
       shared-mime-info desktop-file-utils hicolor-icon-theme
-      # The start-up tests: a virtual X display, and the tools that find the viewer's window on it.
-      xvfb x11-utils)
+      # The start-up tests: a virtual X display, the tools that find the viewer's window on it, and the
+      # X library they close it with.
+      xvfb x11-utils libxcb1-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,12 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <sys/types.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 using namespace apptest;
 
@@ -97,7 +100,8 @@ TEST(StartUp, UnhandledErrorBoxTexts)
 // Start-up with scarce memory or threads, the program run as a process of its own on a virtual X display
 // (the X platform is where the first label reaches the session bus): every run either shows the main
 // window or prints the text and ends with a non-zero code, within a minute; never a wait without end,
-// never an abort.
+// never an abort. A shown window is closed as a user closes it (the window manager's request to close)
+// and the process then ends with 0 within a minute: the threads it held are given back.
 namespace {
 
 // The sanitizer build: AddressSanitizer reserves terabytes of address space, so that a limit on it stops
@@ -118,17 +122,20 @@ constexpr const char* SanitizedSkip = "built with AddressSanitizer, whose reserv
 
 constexpr int RunSeconds = 60;
 constexpr int RunsAtOnce = 8;
+constexpr int CloseAgainMs = 5000;
 
-enum class TOutcome { Shown, Refused, Hung, Crashed, OtherExit };
+enum class TOutcome { Closed, Refused, Hung, Crashed, OtherExit, StayedAfterClose, BadEndAfterClose };
 
 const char* OutcomeName(TOutcome outcome)
 {
     switch (outcome) {
-    case TOutcome::Shown: return "main window shown";
+    case TOutcome::Closed: return "main window shown, closed, process ended with 0";
     case TOutcome::Refused: return "not enough memory, exit code not 0";
     case TOutcome::Hung: return "neither within a minute";
     case TOutcome::Crashed: return "ended by a signal";
     case TOutcome::OtherExit: return "ended without the window or the text";
+    case TOutcome::StayedAfterClose: return "main window closed, process still there after a minute";
+    case TOutcome::BadEndAfterClose: return "main window closed, process ended with a signal or a code not 0";
     }
     return "";
 }
@@ -143,6 +150,8 @@ struct TLimitedRun {
     std::unique_ptr<QProcess> Process;
     QElapsedTimer Clock;
     std::optional<TOutcome> Outcome;
+    QElapsedTimer Closing;  // started when the main window was first asked to close
+    QElapsedTimer LastClose;
     QByteArray Output;
 };
 
@@ -182,10 +191,10 @@ public:
     }
     const QString& Name() const { return FName; }
 
-    // The processes whose main window is mapped on the display.
-    std::set<qint64> ProcessesShowingMainWindow() const
+    // The processes whose main window is mapped on the display, with that window.
+    std::map<qint64, xcb_window_t> ProcessesShowingMainWindow() const
     {
-        std::set<qint64> shown;
+        std::map<qint64, xcb_window_t> shown;
         const QString display = QStringLiteral("-display");
         const QString caption = QStringLiteral("\"%1\"").arg(QString::fromLatin1(TfmMain::Caption));
         const QStringList windows =
@@ -205,10 +214,38 @@ public:
                     .trimmed();
             bool ok = false;
             const qint64 value = pid.toLongLong(&ok);
-            if (ok)
-                shown.insert(value);
+            bool idOk = false;
+            const uint window = id.toUInt(&idOk, 16);
+            if (ok && idOk)
+                shown.emplace(value, window);
         }
         return shown;
+    }
+
+    // Asks the window to close as a window manager does when the user closes it: WM_DELETE_WINDOW.
+    void AskToClose(xcb_window_t window) const
+    {
+        xcb_connection_t* connection = xcb_connect(FName.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(connection) == 0) {
+            const auto atom = [connection](const char* name) {
+                xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                    connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                    nullptr);
+                const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+                std::free(reply);
+                return value;
+            };
+            xcb_client_message_event_t event{};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = window;
+            event.type = atom("WM_PROTOCOLS");
+            event.data.data32[0] = atom("WM_DELETE_WINDOW");
+            event.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+            xcb_flush(connection);
+        }
+        xcb_disconnect(connection);
     }
 
 private:
@@ -279,13 +316,27 @@ void RunAll(std::vector<TLimitedRun>& runs, const TVirtualDisplay& display)
             running.push_back(&run);
         }
         QThread::msleep(200);
-        const std::set<qint64> shown = display.ProcessesShowingMainWindow();
+        const std::map<qint64, xcb_window_t> shown = display.ProcessesShowingMainWindow();
         for (TLimitedRun* run : running) {
             QProcess& p = *run->Process;
             run->Output += p.readAllStandardOutput();
-            if (p.state() != QProcess::NotRunning && shown.contains(p.processId()))
-                Finish(*run, TOutcome::Shown);
-            else if (p.state() == QProcess::NotRunning || p.waitForFinished(1)) {
+            const auto window = p.state() != QProcess::NotRunning ? shown.find(p.processId()) : shown.end();
+            if (window != shown.end() && (!run->Closing.isValid() || run->LastClose.elapsed() > CloseAgainMs)) {
+                // Shown: closed as by the user, again while it stays up (a request can come before the
+                // program listens).
+                display.AskToClose(window->second);
+                if (!run->Closing.isValid())
+                    run->Closing.start();
+                run->LastClose.start();
+            } else if (run->Closing.isValid()) {
+                if (p.state() == QProcess::NotRunning || p.waitForFinished(1)) {
+                    run->Output += p.readAllStandardOutput();
+                    const bool clean = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+                    Finish(*run, clean ? TOutcome::Closed : TOutcome::BadEndAfterClose);
+                } else if (run->Closing.elapsed() > RunSeconds * 1000) {
+                    Finish(*run, TOutcome::StayedAfterClose);
+                }
+            } else if (p.state() == QProcess::NotRunning || p.waitForFinished(1)) {
                 run->Output += p.readAllStandardOutput();
                 if (p.exitStatus() == QProcess::CrashExit)
                     Finish(*run, TOutcome::Crashed);
@@ -301,7 +352,8 @@ void RunAll(std::vector<TLimitedRun>& runs, const TVirtualDisplay& display)
     }
 }
 
-// Every run shown or refused; over the sweep both happen, so that its limits span the edge.
+// Every run shown and ended when closed, or refused; over the sweep both happen, so that its limits span
+// the edge.
 void ExpectEveryRunEndsOneWayOrTheOther(const std::vector<TLimitedRun>& runs)
 {
     int shown = 0;
@@ -309,10 +361,10 @@ void ExpectEveryRunEndsOneWayOrTheOther(const std::vector<TLimitedRun>& runs)
     for (const TLimitedRun& run : runs) {
         ASSERT_TRUE(run.Outcome.has_value());
         std::string output = run.Output.right(2000).toStdString();
-        EXPECT_TRUE(run.Outcome == TOutcome::Shown || run.Outcome == TOutcome::Refused)
+        EXPECT_TRUE(run.Outcome == TOutcome::Closed || run.Outcome == TOutcome::Refused)
             << run.Name << ": " << OutcomeName(*run.Outcome) << "\n"
             << output;
-        shown += run.Outcome == TOutcome::Shown;
+        shown += run.Outcome == TOutcome::Closed;
         refused += run.Outcome == TOutcome::Refused;
         std::printf("%s: %s\n", run.Name.c_str(), OutcomeName(*run.Outcome));
     }

@@ -1,8 +1,8 @@
 // Painting and the session bus when no thread can be started: Qt's raster painting and image conversions
 // hand large work to the global thread pool and wait for it, and Qt makes its D-Bus connections in a thread
 // of their own and waits for it. This program replaces pthread_create, so that a test can make every
-// thread start fail (as under a limit on threads or an address space that is full); it runs in a process
-// of its own.
+// thread start fail (as under a limit on threads or an address space that is full), allow only so many
+// threads at once (a limit on threads) or only so many more starts; it runs in a process of its own.
 #include "app/drawingthreads.h"
 
 #include <QDBusConnection>
@@ -21,13 +21,41 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> FailThreads{false};
+// Starts that may still succeed; -1: any number.
+std::atomic<int> StartsLeft{-1};
+// The threads living at once, of those started while a limit was set, and the limit; null: none.
+struct TLiveThreads {
+    int Limit = 0;
+    std::atomic<int> Count{0};
+};
+std::shared_ptr<TLiveThreads> LiveLimit;
+std::mutex LiveLimitLock;
+
+struct TCountedStart {
+    void* (*Run)(void*);
+    void* Arg;
+    std::shared_ptr<TLiveThreads> Live;
+};
+
+void* RunCounted(void* data)
+{
+    const std::unique_ptr<TCountedStart> start(static_cast<TCountedStart*>(data));
+    struct TEnd {
+        TLiveThreads& Live;
+        ~TEnd() { --Live.Count; }
+    } end{*start->Live};
+    return start->Run(start->Arg);
+}
 
 }  // namespace
 
@@ -38,7 +66,29 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
     static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "pthread_create"));
     if (FailThreads.load())
         return EAGAIN;
-    return real(thread, attr, run, arg);
+    int left = StartsLeft.load();
+    while (left > 0 && !StartsLeft.compare_exchange_weak(left, left - 1))
+        continue;
+    if (left == 0)
+        return EAGAIN;
+    std::shared_ptr<TLiveThreads> live;
+    {
+        const std::lock_guard<std::mutex> lock(LiveLimitLock);
+        live = LiveLimit;
+    }
+    if (!live)
+        return real(thread, attr, run, arg);
+    if (++live->Count > live->Limit) {
+        --live->Count;
+        return EAGAIN;
+    }
+    auto* start = new TCountedStart{run, arg, live};
+    const int result = real(thread, attr, RunCounted, start);
+    if (result != 0) {
+        --live->Count;
+        delete start;
+    }
+    return result;
 }
 
 namespace {
@@ -48,6 +98,38 @@ struct TNoThreads {
     TNoThreads() { FailThreads = true; }
     ~TNoThreads() { FailThreads = false; }
 };
+
+// Up to the end of the scope, at most `limit` threads started in it live at once, as under a limit on
+// the user's threads: a start while that many live fails.
+struct TThreadLimit {
+    explicit TThreadLimit(int limit)
+    {
+        auto live = std::make_shared<TLiveThreads>();
+        live->Limit = limit;
+        const std::lock_guard<std::mutex> lock(LiveLimitLock);
+        LiveLimit = std::move(live);
+    }
+    ~TThreadLimit()
+    {
+        const std::lock_guard<std::mutex> lock(LiveLimitLock);
+        LiveLimit.reset();
+    }
+};
+
+// Up to the end of the scope, `starts` more threads start and every start after them fails, as when
+// another thread of the user takes what room is left.
+struct TStartsLeft {
+    explicit TStartsLeft(int starts) { StartsLeft = starts; }
+    ~TStartsLeft() { StartsLeft = -1; }
+};
+
+// A pool whose failed starts stay counted as busy waits for them for ever when destroyed: such pools are
+// kept to the end of the program.
+QThreadPool& KeptPool()
+{
+    static auto* pools = new std::vector<std::unique_ptr<QThreadPool>>;
+    return *pools->emplace_back(std::make_unique<QThreadPool>());
+}
 
 // Drawing that Qt splits across the pool: a gradient fill of many rows, a conversion and a smooth
 // scaling of a large image. Answers a pixel of each, so that the work is seen to be done.
@@ -124,14 +206,71 @@ TEST(DrawingThreads, APoolThatCannotStartAThreadIsLeftAlone)
     QThreadPool pool;
     {
         TNoThreads none;
-        EXPECT_EQ(PrepareDrawingThreads(pool, 4), 0);
+        const TDrawingThreads threads = PrepareDrawingThreads(pool, 4);
+        EXPECT_EQ(threads.Running, 0);
+        EXPECT_EQ(threads.Lost, 0);
     }
     EXPECT_EQ(pool.activeThreadCount(), 0);
     // A pool whose threads could be started runs its work with them.
-    EXPECT_GE(PrepareDrawingThreads(pool, 2), 1);
+    EXPECT_EQ(PrepareDrawingThreads(pool, 2).Running, 2);
     QSemaphore ran;
     pool.start([&ran] { ran.release(); });
     EXPECT_TRUE(ran.tryAcquire(1, 10000));
+}
+
+TEST(DrawingThreads, UnderALimitOnThreadsThePoolGetsTheThreadsThatLiveAtOnceAndEnds)
+{
+    // A limit on threads counts the threads that live at once: threads started and ended one at a time
+    // pass it however many are asked for. The pool gets as many threads as fit together, each of which
+    // runs, and none of its starts fails, so the pool still ends (as the application object waits for it
+    // to at its end).
+    for (int limit = 1; limit <= 6; ++limit) {
+        SCOPED_TRACE(std::to_string(limit) + " threads at once");
+        const int expected = std::min(limit, 4);
+        QThreadPool pool;
+        {
+            TThreadLimit threadLimit(limit);
+            const TDrawingThreads threads = PrepareDrawingThreads(pool, 4);
+            EXPECT_EQ(threads.Running, expected);
+            EXPECT_EQ(threads.Lost, 0);
+            EXPECT_EQ(pool.maxThreadCount(), expected);
+            // More parts than threads, each waiting until all threads run one: they all run.
+            QSemaphore begun;
+            QSemaphore ran;
+            for (int i = 0; i < 2 * expected; ++i)
+                pool.start([&begun, &ran, expected] {
+                    begun.release();
+                    if (begun.tryAcquire(expected, 10000))
+                        begun.release(expected);
+                    ran.release();
+                });
+            EXPECT_TRUE(ran.tryAcquire(2 * expected, 20000));
+        }
+        EXPECT_TRUE(pool.waitForDone(20000)) << "a start the pool counts as busy was left";
+    }
+}
+
+TEST(DrawingThreads, StartsThatFailAfterTheThreadsWereHeldAreToldAsLost)
+{
+    // Another thread of the user may take the room between a held thread's end and the pool's start: the
+    // pool then counts that start as busy for good, which the program must know.
+    struct TCase {
+        int Starts;  // thread starts that succeed, the held ones first
+        int Running;
+        int Lost;
+    };
+    const TCase cases[] = {{1, 0, 1}, {3, 0, 3}, {4, 0, 4}, {5, 1, 3}, {7, 3, 1}, {8, 4, 0}, {12, 4, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Starts) + " starts");
+        QThreadPool& pool = KeptPool();
+        TDrawingThreads threads;
+        {
+            TStartsLeft starts(c.Starts);
+            threads = PrepareDrawingThreads(pool, 4);
+        }
+        EXPECT_EQ(threads.Running, c.Running);
+        EXPECT_EQ(threads.Lost, c.Lost);
+    }
 }
 
 TEST(DrawingThreads, PreparedThreadsDrawWhenNoThreadCanBeStarted)
@@ -139,7 +278,7 @@ TEST(DrawingThreads, PreparedThreadsDrawWhenNoThreadCanBeStarted)
     // The program's start prepares the pool; later no thread can be started, as when a load has taken
     // the address space. The drawing ends, and draws what it draws without the failure.
     QGuiApplication app(Argc, Argv);
-    ASSERT_GE(PrepareDrawingThreads(), 1);
+    ASSERT_GE(PrepareDrawingThreads().Running, 1);
     const std::array<QRgb, 3> expected = DrawLargeImages();
     alarm(60);  // a drawing that waits for ever ends the test program instead
     std::array<QRgb, 3> drawn{};

@@ -1,7 +1,8 @@
-// Start-up when memory runs out while the windows are made: the program block itself, in child processes
-// on the offscreen platform, with one block refused once the application object and its threads are
-// there. This program replaces operator new for the whole process, so it is a program of its own.
+// Start-up when memory runs out while the windows are made, or when drawing threads that could be held
+// cannot be started again: the program block itself, in child processes on the offscreen platform. This
+// program replaces operator new and pthread_create for the whole process, so it is a program of its own.
 #include "allocfail.h"
+#include "app/drawingthreads.h"
 #include "app/program.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,37 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <optional>
+#include <pthread.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Starts of drawing threads (threads with their stack size) that may still succeed; -1: any number.
+std::atomic<int> DrawingStartsLeft{-1};
+
+}  // namespace
+
+// Every thread start of the process comes here, Qt's included.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*run)(void*), void* arg)
+{
+    using TCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    std::size_t stack = 0;
+    if (attr && pthread_attr_getstacksize(attr, &stack) == 0 && stack == DrawingThreadStack &&
+        DrawingStartsLeft.load() >= 0 && DrawingStartsLeft.fetch_sub(1) <= 0)
+        return EAGAIN;
+    return real(thread, attr, run, arg);
+}
 
 namespace {
 
@@ -87,5 +113,83 @@ TEST(StartUpOutOfMemory, ABlockRefusedWhileTheWindowsAreMadeEndsWithTheTextNotAn
     }
     std::filesystem::remove_all(folder);
     EXPECT_GT(refused, 0) << "no refused block stopped start-up";
+    EXPECT_GT(shown, 0) << "no start-up came through";
+}
+
+namespace {
+
+// Runs the program block in a child in which only `starts` drawing threads can be started (-1: any
+// number); a main window that comes up quits at once. Answers how the child ended, or nothing when it
+// was still there after a minute (it is killed then).
+std::optional<TChildEnd> StartWithDrawingStarts(int starts, const std::string& home)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return TChildEnd{};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            setenv(name, home.c_str(), 1);
+        DrawingStartsLeft = starts;
+        char arg0[] = "quorlin";
+        char* argv[] = {arg0, nullptr};
+        int argc = 1;
+        TProgramOptions options;
+        options.SplashRounds = 0;
+        options.Shown = [](TfmMain&) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+        [&]() noexcept { _exit(ProgramMain(argc, argv, options)); }();
+    }
+    close(fds[1]);
+    TChildEnd end;
+    pid_t done = 0;
+    for (int i = 0; i < 600 && done == 0; ++i) {
+        usleep(100 * 1000);
+        done = waitpid(child, &end.Status, WNOHANG);
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &end.Status, 0);
+    }
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        end.Output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    if (done == 0)
+        return std::nullopt;
+    return end;
+}
+
+}  // namespace
+
+TEST(StartUpDrawingThreads, AStartThatFailsAfterTheThreadsWereHeldNeverKeepsTheProgramFromEnding)
+{
+    // The drawing threads are held together and then started again in the pool; a start that fails in
+    // between (another thread of the user took the room) stays counted as busy in the pool, for which
+    // the application object would wait at its end. Swept from every pool start failing to none; the
+    // window is shown (one pool thread runs) or start-up is refused, and either way the program ends.
+    char folder[] = "/tmp/startup_tests-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    int shown = 0;
+    int refused = 0;
+    for (int starts = 0; starts <= 10; ++starts) {
+        SCOPED_TRACE(std::to_string(starts) + " drawing thread starts");
+        const std::optional<TChildEnd> end = StartWithDrawingStarts(starts, folder);
+        ASSERT_TRUE(end.has_value()) << "the program was still there after a minute";
+        ASSERT_TRUE(WIFEXITED(end->Status)) << "ended by signal " << WTERMSIG(end->Status) << "\n" << end->Output;
+        const bool told = end->Output.find(StartUpMemoryText) != std::string::npos;
+        if (WEXITSTATUS(end->Status) == 0) {
+            EXPECT_FALSE(told);
+            ++shown;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(end->Status), 1);
+            EXPECT_TRUE(told) << end->Output;
+            ++refused;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_GT(refused, 0) << "no sweep case left the pool without a thread";
     EXPECT_GT(shown, 0) << "no start-up came through";
 }
