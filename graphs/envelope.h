@@ -119,3 +119,20 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
                     const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
                     std::vector<double>& ys, bool breakAtGaps = false);
+
+// Whether EnvelopePoints puts every valid sample of the span the bounds were made for, rather than the
+// extremes of each column; `samples`: how many values the channel has.
+bool EnvelopeHasEverySample(std::span<const uint32_t> bounds, std::size_t samples);
+
+// What EnvelopePoints draws in one column and next to it: the samples it puts there (indices ascending) and
+// the points it puts right before and right after them (-1: none), with whether a missing sample breaks the
+// line between them and the column's first and last sample (or between the two, for a column without one).
+struct TColumnPoints {
+    std::vector<uint32_t> Samples;
+    int64_t Before = -1;
+    int64_t After = -1;
+    bool GapBefore = false;
+    bool GapAfter = false;
+};
+TColumnPoints ColumnPoints(std::span<const float> values, const TMinMaxPyramid& pyramid,
+                           std::span<const uint32_t> bounds, std::size_t column);

@@ -129,7 +129,8 @@ public:
     void SetLegendPosition(TLegendPosition position);
 
     QToolButton* Button(TScopeButton button) const;
-    // The picture of the graph as the widget shows it.
+    // The picture of the graph as the widget shows it, without the mouse read-out (tracking line, hit mark
+    // and label): what copy, print and save give.
     QImage Picture() const;
     // Draws now whatever is pending, without waiting for the timer.
     void ReplotNow();
@@ -174,5 +175,16 @@ private:
     // The hit label and mark for the mouse at `pos` ((-1, -1): away); `draw` draws them at once, otherwise
     // they go with the next picture.
     void TrackMouse(const QPoint& pos, bool draw = true);
+    // A sample the mouse reads out of a channel, and how many pixels the pointer is from what is drawn of it.
+    struct THit {
+        double Distance = 0;
+        double Seconds = 0;
+        double Value = 0;
+    };
+    // The sample a channel's read-out gives with the mouse at `pos` in the data area: where the pointer's pixel
+    // column holds drawn samples and the pointer is on the curve or near it, the one nearest in height; else
+    // the drawn sample nearest to the pointer within reach. Only samples `shown` takes count.
+    std::optional<THit> HitChannel(int channel, const QPoint& pos,
+                                   const std::function<bool(const QPointF&)>& shown) const;
     void UserZoom(const std::function<void()>& change);
 };

@@ -24,6 +24,7 @@
 #include <optional>
 
 using graphtest::Child;
+using graphtest::DrawnSampleAt;
 using graphtest::FillChannel;
 using graphtest::TNextModal;
 using graphtest::TRecordingServices;
@@ -476,12 +477,16 @@ TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
         QTest::mouseMove(under, under->mapFromGlobal(global));
         QApplication::processEvents();
     };
-    // The sample the pointer at `p` hits (within 8 pixels of it), if any.
+    // The sample the pointer at `p` hits, if any: the one drawn in its pixel column nearest to it, with the
+    // pointer within 8 pixels of the ramp.
     auto hitAt = [&](const QPoint& p) -> std::optional<double> {
-        const double sample = std::clamp(std::round(plot->xAxis->pixelToCoord(p.x()) * 100) / 100, 0.0, 100.0);
-        const double dx = plot->xAxis->coordToPixel(sample) - p.x();
-        const double dy = plot->yAxis->coordToPixel(sample) - p.y();
-        return std::hypot(dx, dy) <= 8 ? std::optional<double>(sample) : std::nullopt;
+        const QPointF a(plot->xAxis->coordToPixel(0), plot->yAxis->coordToPixel(0));
+        const QPointF b(plot->xAxis->coordToPixel(100), plot->yAxis->coordToPixel(100));
+        const QPointF ab = b - a, ap = QPointF(p) - a;
+        if (std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / std::hypot(ab.x(), ab.y()) > 8)
+            return std::nullopt;
+        const std::optional<std::size_t> sample = DrawnSampleAt(plot, plot->yAxis, ramp, 0.01, p);
+        return sample ? std::optional<double>(ramp[*sample]) : std::nullopt;
     };
     // What the picture shows: the column of the tracking line, the middle of the circle (track colour off
     // that line) and the bottom-left corner of the label (data hint colour); (-1, -1) for what is not drawn.
@@ -492,7 +497,7 @@ TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
     };
     auto drawn = [&] {
         s.ReplotNow();
-        const QImage picture = s.Picture().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect data = plot->axisRect()->rect();
         auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
         auto azure = [](QRgb c) { return qBlue(c) > 200 && std::abs(qGreen(c) - 0x80) < 40 && qRed(c) < 60; };
