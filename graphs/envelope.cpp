@@ -175,8 +175,8 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
                                         double upper, int pixels)
 {
     pixels = std::max(pixels, 1);
-    const double half = (upper - lower) / (2.0 * pixels);
-    return ColumnBounds(ticks, secondsPerTick, lower - half, upper + half, pixels + 1);
+    const double pixel = (upper - lower) / pixels;
+    return ColumnBounds(ticks, secondsPerTick, lower, upper + pixel, pixels + 1);
 }
 
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,

@@ -106,7 +106,8 @@ std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secon
                                    int columns);
 
 // The columns of a plot `pixels` wide showing [lower, upper]: column c gathers what the painter puts on pixel
-// c, from half a pixel left of its centre to half a pixel right, so there is one column more than pixels.
+// c. Drawn without antialiasing, a point goes on the pixel its coordinate falls in, so column c holds the
+// times from c pixels right of `lower` up to c + 1; one column more than pixels holds the samples at `upper`.
 std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
                                         double upper, int pixels);
 

@@ -183,7 +183,7 @@ private:
     };
     // The sample a channel's read-out gives with the mouse at `pos` in the data area: where the pointer's pixel
     // column holds drawn samples and the pointer is on the curve or near it, the one nearest in height; else
-    // the drawn sample nearest to the pointer within reach. Only samples `shown` takes count.
+    // the drawn sample nearest to the pointer within reach, of those `shown` takes.
     std::optional<THit> HitChannel(int channel, const QPoint& pos,
                                    const std::function<bool(const QPointF&)>& shown) const;
     void UserZoom(const std::function<void()>& change);

@@ -167,17 +167,20 @@ void TSLScope::HandleClick(const QPoint& pos)
 
 void TSLScope::TrackMouse(const QPoint& pos, bool draw)
 {
+    // The library draws the data area's content one pixel row higher than the area: from the row above its
+    // top down to the row above its bottom, where the lowest value of the range lies.
     const QRect area = d->Plot->axisRect()->rect();
+    const QRect drawn = area.translated(0, -1);
     QCPLegend* legend = d->Plot->legend;
     // The legend's box with its frame; the curves under it are hidden.
     const QRect legendBox = legend->visible() ? legend->outerRect().adjusted(-1, -1, 1, 1) : QRect();
-    // A sample counts where it is drawn: in the data area, edges included, and not under the legend.
-    const QRectF edges(area);
+    // A sample counts where it is drawn: on the data area, its edges included, and not under the legend.
+    const QRectF edges(drawn);
     auto shown = [&](const QPointF& p) { return edges.contains(p) && !legendBox.contains(p.toPoint()); };
     int best = -1;
     THit hit;
     // Over the legend the pointer is on the legend, not on the data: no read-out.
-    if (area.contains(pos) && !legendBox.contains(pos)) {
+    if ((area.contains(pos) || drawn.contains(pos)) && !legendBox.contains(pos)) {
         for (int c = 0; c < ChannelCount() && c < d->Store.ChannelCount(); ++c) {
             const std::optional<THit> h = HitChannel(c, pos, shown);
             if (h && (best < 0 || h->Distance < hit.Distance)) {
@@ -221,7 +224,7 @@ void TSLScope::TrackMouse(const QPoint& pos, bool draw)
                 .grownBy(pad);
         const QPoint at(static_cast<int>(std::lround(d->XAxis.Axis->coordToPixel(hit.Seconds))),
                         static_cast<int>(std::lround(axis.Axis->coordToPixel(hit.Value))));
-        labelBox = PlaceHitLabel(size, at, area, legendBox);
+        labelBox = PlaceHitLabel(size, at, area.intersected(drawn), legendBox);
         if (labelBox)  // the label is aligned at its bottom left corner
             d->HitLabel->position->setCoords(labelBox->left(), labelBox->top() + labelBox->height());
     } else {
@@ -251,7 +254,7 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
         const auto [seconds, value] = d->Store.Sample(channel, static_cast<std::size_t>(index));
         return THit{distance, seconds, value};
     };
-    // The pixel column the pointer is in, as the curve was drawn: column c is centred on the c-th pixel.
+    // The pixel column the pointer is in, as the curve was drawn: column c is what went on the c-th pixel.
     const int64_t columns = static_cast<int64_t>(bounds.size()) - 1;
     const double width = (d->DrawnX1 - d->DrawnX0) / d->DrawnColumns;
     const double at = (d->XAxis.Axis->pixelToCoord(pos.x()) - d->DrawnX0) / width;
@@ -262,8 +265,9 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
     const bool line = ch.Mode == TChannelMode::cmLine;
 
     // On the curve where the pointer's column holds samples: the sample drawn there nearest to the pointer in
-    // height. A dense curve is drawn as a line through the extremes of each column, and what the line covers
-    // of the column lies between them or on the way to the columns beside it.
+    // height, even where the line runs on to it under the legend or past an edge. A dense curve is drawn as a
+    // line through the extremes of each column, and what the line covers of the column lies between them or
+    // on the way to the columns beside it.
     const TColumnPoints here = d->Store.ColumnPoints(channel, bounds, static_cast<std::size_t>(column));
     if (!here.Samples.empty()) {
         double onCurve = std::numeric_limits<double>::infinity();
@@ -282,8 +286,6 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
             double dy = 0, dx = 0;
             for (const uint32_t i : here.Samples) {
                 const QPointF q = pixel(i);
-                if (!shown(q))
-                    continue;
                 const double y = std::fabs(q.y() - p.y()), x = std::fabs(q.x() - p.x());
                 if (nearest < 0 || y < dy || (y == dy && x < dx)) {
                     nearest = i;
