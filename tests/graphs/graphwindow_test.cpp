@@ -355,7 +355,7 @@ TEST_F(GraphWindowTest, CopyFromThePopupMenuGivesThePictureOfTheToolbarsCopy)
     ASSERT_EQ(Services.ClipboardImages.size(), 2u);
     const QImage fromMenu = Services.ClipboardImages[0].convertToFormat(QImage::Format_RGB32);
     const QImage fromToolbar = Services.ClipboardImages[1].convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(fromMenu, fromToolbar);
+    EXPECT_TRUE(fromMenu == fromToolbar) << "the two pictures differ";
     int red = 0, azure = 0;
     for (int y = 0; y < fromMenu.height(); ++y)
         for (int x = 0; x < fromMenu.width(); ++x) {
