@@ -111,6 +111,15 @@ TColumnPoints TChannelStore::ColumnPoints(int channel, std::span<const uint32_t>
     return ::ColumnPoints(c.Values, c.Pyramid, bounds, column);
 }
 
+void TChannelStore::ColumnSamples(int channel, std::span<const uint32_t> bounds, std::size_t column,
+                                  std::vector<uint32_t>& indices) const
+{
+    const TChannel& c = Channel(channel);
+    indices.clear();
+    if (c.TimeBase >= 0)
+        ::ColumnSamples(c.Values, c.Pyramid, bounds, column, indices);
+}
+
 std::pair<double, double> TChannelStore::Sample(int channel, std::size_t index) const
 {
     const TChannel& c = Channel(channel);

@@ -54,6 +54,9 @@ public:
     // What Envelope draws in pixel column `column` of the span the bounds were made for, and next to it
     // (ColumnPoints).
     TColumnPoints ColumnPoints(int channel, std::span<const uint32_t> bounds, std::size_t column) const;
+    // The samples alone (ColumnSamples).
+    void ColumnSamples(int channel, std::span<const uint32_t> bounds, std::size_t column,
+                       std::vector<uint32_t>& indices) const;
     // Sample `index` of a channel with samples as (seconds, value).
     std::pair<double, double> Sample(int channel, std::size_t index) const;
 

@@ -284,6 +284,15 @@ int64_t ColumnOf(std::span<const uint32_t> bounds, std::size_t index)
 
 }  // namespace
 
+void ColumnSamples(std::span<const float> values, const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds,
+                   std::size_t column, std::vector<uint32_t>& indices)
+{
+    indices.clear();
+    if (bounds.size() < 2 || column + 1 >= bounds.size() || values.empty())
+        return;
+    PutInColumn(values, pyramid, bounds, EnvelopeHasEverySample(bounds, values.size()), column, indices);
+}
+
 TColumnPoints ColumnPoints(std::span<const float> values, const TMinMaxPyramid& pyramid,
                            std::span<const uint32_t> bounds, std::size_t column)
 {

@@ -125,6 +125,11 @@ void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std:
 // extremes of each column; `samples`: how many values the channel has.
 bool EnvelopeHasEverySample(std::span<const uint32_t> bounds, std::size_t samples);
 
+// The samples EnvelopePoints puts in column `column` of the span the bounds were made for, ascending: every
+// valid one there, or its extremes (one when both are the same sample).
+void ColumnSamples(std::span<const float> values, const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds,
+                   std::size_t column, std::vector<uint32_t>& indices);
+
 // What EnvelopePoints draws in one column and next to it: the samples it puts there (indices ascending) and
 // the points it puts right before and right after them (-1: none), with whether a missing sample breaks the
 // line between them and the column's first and last sample (or between the two, for a column without one).

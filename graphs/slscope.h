@@ -183,8 +183,8 @@ private:
     };
     // The sample a channel's read-out gives with the mouse at `pos` in the data area: where the pointer's pixel
     // column holds drawn samples and the pointer is on the curve or near it, the one nearest in height; else
-    // the drawn sample nearest to the pointer within reach, of those `shown` takes.
-    std::optional<THit> HitChannel(int channel, const QPoint& pos,
-                                   const std::function<bool(const QPointF&)>& shown) const;
+    // the drawn sample nearest to the pointer within reach, in `area` (the pixels the data are drawn on). None
+    // under the box of the legend.
+    std::optional<THit> HitChannel(int channel, const QPoint& pos, const QRect& area, const QRect& legend) const;
     void UserZoom(const std::function<void()>& change);
 };

@@ -158,7 +158,9 @@ namespace {
 // which stands wherever the picture was asked for (on a toolbar button, a menu item) and is no part of it.
 class TWithoutReadOut {
 public:
-    explicit TWithoutReadOut(QCPLayer* overlay) : FOverlay(overlay), FVisible(overlay->visible())
+    explicit TWithoutReadOut(QCPLayer* overlay)
+        : FOverlay(overlay),
+          FVisible(overlay->visible())
     {
         FOverlay->setVisible(false);
     }

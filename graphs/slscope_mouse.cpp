@@ -46,10 +46,9 @@ std::optional<QRect> PlaceHitLabel(const QSize& size, const QPoint& at, const QR
             return inside(r);
     // Crowded by the legend: beside it, on whichever side there is room.
     const QRect first = inside(sides[0]);
-    const QRect beside[] = {first.translated(0, legend.bottom() + 1 - first.top()),
-                            first.translated(0, legend.top() - 1 - first.bottom()),
-                            first.translated(legend.left() - 1 - first.right(), 0),
-                            first.translated(legend.right() + 1 - first.left(), 0)};
+    const QRect beside[] = {
+        first.translated(0, legend.bottom() + 1 - first.top()), first.translated(0, legend.top() - 1 - first.bottom()),
+        first.translated(legend.left() - 1 - first.right(), 0), first.translated(legend.right() + 1 - first.left(), 0)};
     for (const QRect& r : beside)
         if (fits(inside(r)))
             return inside(r);
@@ -174,15 +173,12 @@ void TSLScope::TrackMouse(const QPoint& pos, bool draw)
     QCPLegend* legend = d->Plot->legend;
     // The legend's box with its frame; the curves under it are hidden.
     const QRect legendBox = legend->visible() ? legend->outerRect().adjusted(-1, -1, 1, 1) : QRect();
-    // A sample counts where it is drawn: on the data area, its edges included, and not under the legend.
-    const QRectF edges(drawn);
-    auto shown = [&](const QPointF& p) { return edges.contains(p) && !legendBox.contains(p.toPoint()); };
     int best = -1;
     THit hit;
     // Over the legend the pointer is on the legend, not on the data: no read-out.
     if ((area.contains(pos) || drawn.contains(pos)) && !legendBox.contains(pos)) {
         for (int c = 0; c < ChannelCount() && c < d->Store.ChannelCount(); ++c) {
-            const std::optional<THit> h = HitChannel(c, pos, shown);
+            const std::optional<THit> h = HitChannel(c, pos, drawn, legendBox);
             if (h && (best < 0 || h->Distance < hit.Distance)) {
                 best = c;
                 hit = *h;
@@ -235,8 +231,8 @@ void TSLScope::TrackMouse(const QPoint& pos, bool draw)
         d->Overlay->replot();
 }
 
-std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& pos,
-                                                   const std::function<bool(const QPointF&)>& shown) const
+std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& pos, const QRect& area,
+                                                   const QRect& legend) const
 {
     const TChannelState& ch = d->Channel(channel);
     const int tb = d->Store.ChannelTimeBase(channel);
@@ -263,11 +259,15 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
     const int64_t column = std::clamp<int64_t>(static_cast<int64_t>(std::floor(at + 0.5)), 0, columns - 1);
     const QPointF p(pos);
     const bool line = ch.Mode == TChannelMode::cmLine;
+    auto underLegend = [&](const QPointF& q) { return legend.contains(q.toPoint()); };
+    // Drawn in sight: on the data area, its edges included, and not under the legend.
+    const QRectF edges(area);
+    auto shown = [&](const QPointF& q) { return edges.contains(q) && !underLegend(q); };
 
     // On the curve where the pointer's column holds samples: the sample drawn there nearest to the pointer in
-    // height, even where the line runs on to it under the legend or past an edge. A dense curve is drawn as a
-    // line through the extremes of each column, and what the line covers of the column lies between them or
-    // on the way to the columns beside it.
+    // height, even where the line runs on to it past an edge; none that the legend hides. A dense curve is
+    // drawn as a line through the extremes of each column, and what the line covers of the column lies between
+    // them or on the way to the columns beside it.
     const TColumnPoints here = d->Store.ColumnPoints(channel, bounds, static_cast<std::size_t>(column));
     if (!here.Samples.empty()) {
         double onCurve = std::numeric_limits<double>::infinity();
@@ -276,7 +276,8 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
             onCurve = SegmentDistance(p, pixel(here.Before), previous);
         for (const uint32_t i : here.Samples) {
             const QPointF q = pixel(i);
-            onCurve = std::min(onCurve, line ? SegmentDistance(p, previous, q) : std::hypot(q.x() - p.x(), q.y() - p.y()));
+            const double r = line ? SegmentDistance(p, previous, q) : std::hypot(q.x() - p.x(), q.y() - p.y());
+            onCurve = std::min(onCurve, r);
             previous = q;
         }
         if (line && here.After >= 0 && !here.GapAfter)
@@ -293,15 +294,18 @@ std::optional<TSLScope::THit> TSLScope::HitChannel(int channel, const QPoint& po
                     dx = x;
                 }
             }
-            if (nearest >= 0)
+            if (nearest >= 0 && !underLegend(pixel(nearest)))
                 return sample(nearest, onCurve);
         }
     }
     // Elsewhere: the drawn sample nearest to the pointer, within reach.
     int64_t nearest = -1;
     double distance = HitDistance;
-    for (int64_t c = std::max<int64_t>(0, column - HitDistance); c <= std::min(columns - 1, column + HitDistance); ++c) {
-        for (const uint32_t i : d->Store.ColumnPoints(channel, bounds, static_cast<std::size_t>(c)).Samples) {
+    std::vector<uint32_t> samples;
+    const int64_t from = std::max<int64_t>(0, column - HitDistance), to = std::min(columns - 1, column + HitDistance);
+    for (int64_t c = from; c <= to; ++c) {
+        d->Store.ColumnSamples(channel, bounds, static_cast<std::size_t>(c), samples);
+        for (const uint32_t i : samples) {
             const QPointF q = pixel(i);
             const double r = std::hypot(q.x() - p.x(), q.y() - p.y());
             if (shown(q) && (r < distance || (nearest < 0 && r == distance))) {

@@ -134,7 +134,7 @@ TEST_F(ReadOutTest, HitLabelStandsWholeInsideTheDataAreaAndOffTheLegend)
                 }
                 // A sample clear of the legend is read out.
                 if (!legend.adjusted(-3, -3, 3, 3).contains(sample.toPoint())) {
-                    EXPECT_NE(s.HitLabelText(), "") << where << " area " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " legend " << legend.x() << "," << legend.y() << " " << legend.width() << "x" << legend.height() << " pointer " << pointer.x() << "," << pointer.y() << " sample " << sample.x() << "," << sample.y() ;
+                    EXPECT_NE(s.HitLabelText(), "") << where;
                 }
                 if (s.HitLabelText().empty()) {
                     EXPECT_TRUE(drawn.isNull()) << where;
@@ -156,7 +156,7 @@ TEST_F(ReadOutTest, HitLabelStandsWholeInsideTheDataAreaAndOffTheLegend)
 
 // A dense noisy curve with one-sample peaks at full extent: the pointer on any pixel the curve is drawn on
 // gets a read-out, and it reads the sample drawn there: of the extremes of that pixel column, the one nearest
-// to the pointer. At several widths.
+// to the pointer (unless the legend hides that one). At several widths.
 TEST_F(ReadOutTest, EveryDrawnPixelOfADenseCurveReadsTheSampleDrawnThere)
 {
     TSLScope s(Services);
@@ -196,15 +196,25 @@ TEST_F(ReadOutTest, EveryDrawnPixelOfADenseCurveReadsTheSampleDrawnThere)
             PointTo(s, p);
             const std::optional<std::size_t> expected = DrawnSampleAt(plot, plot->yAxis, values, 0.01, p);
             ASSERT_TRUE(expected) << width << " px wide, at " << p.x() << "," << p.y();
+            const QPointF at(plot->xAxis->coordToPixel(static_cast<double>(*expected) * 0.01),
+                             plot->yAxis->coordToPixel(values[*expected]));
+            if (legend.contains(at.toPoint())) {
+                // The line runs on under the legend to the sample drawn there: what is read is in sight.
+                if (read) {
+                    const QPointF shown(plot->xAxis->coordToPixel(read->first),
+                                        plot->yAxis->coordToPixel(read->second));
+                    EXPECT_FALSE(legend.contains(shown.toPoint())) << width << " px wide, at " << p.x() << "," << p.y();
+                }
+                continue;
+            }
             if (!read || s.HitLabelText().empty()) {
                 ++none;
                 ADD_FAILURE() << width << " px wide: no read-out at " << p.x() << "," << p.y();
             } else if (read->first != static_cast<double>(*expected) * 0.01 ||
                        read->second != static_cast<double>(values[*expected])) {
                 ++wrong;
-                ADD_FAILURE() << width << " px wide, at " << p.x() << "," << p.y() << ": read " << read->first
-                              << " s " << read->second << ", drawn there " << *expected * 0.01 << " s "
-                              << values[*expected];
+                ADD_FAILURE() << width << " px wide, at " << p.x() << "," << p.y() << ": read " << read->first << " s "
+                              << read->second << ", drawn there " << *expected * 0.01 << " s " << values[*expected];
             }
             if (none + wrong > 20)
                 FAIL() << "too many misses";
