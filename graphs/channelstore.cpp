@@ -103,6 +103,30 @@ void TChannelStore::Envelope(int channel, std::span<const uint32_t> bounds, std:
     EnvelopePoints(base.Ticks, base.SecondsPerTick, c.Values, c.Pyramid, bounds, xs, ys, breakAtGaps);
 }
 
+TColumnPoints TChannelStore::ColumnPoints(int channel, std::span<const uint32_t> bounds, std::size_t column) const
+{
+    const TChannel& c = Channel(channel);
+    if (c.TimeBase < 0)
+        return {};
+    return ::ColumnPoints(c.Values, c.Pyramid, bounds, column);
+}
+
+void TChannelStore::ColumnSamples(int channel, std::span<const uint32_t> bounds, std::size_t column,
+                                  std::vector<uint32_t>& indices) const
+{
+    const TChannel& c = Channel(channel);
+    indices.clear();
+    if (c.TimeBase >= 0)
+        ::ColumnSamples(c.Values, c.Pyramid, bounds, column, indices);
+}
+
+std::pair<double, double> TChannelStore::Sample(int channel, std::size_t index) const
+{
+    const TChannel& c = Channel(channel);
+    const TTimeBase& base = TimeBase(c.TimeBase);
+    return {base.Ticks.at(index) * base.SecondsPerTick, static_cast<double>(c.Values.at(index))};
+}
+
 std::size_t TChannelStore::Bytes() const
 {
     std::size_t n = PyramidBytes();

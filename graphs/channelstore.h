@@ -51,6 +51,15 @@ public:
     void Envelope(int channel, std::span<const uint32_t> bounds, std::vector<double>& xs, std::vector<double>& ys,
                   bool breakAtGaps = false) const;
 
+    // What Envelope draws in pixel column `column` of the span the bounds were made for, and next to it
+    // (ColumnPoints).
+    TColumnPoints ColumnPoints(int channel, std::span<const uint32_t> bounds, std::size_t column) const;
+    // The samples alone (ColumnSamples).
+    void ColumnSamples(int channel, std::span<const uint32_t> bounds, std::size_t column,
+                       std::vector<uint32_t>& indices) const;
+    // Sample `index` of a channel with samples as (seconds, value).
+    std::pair<double, double> Sample(int channel, std::size_t index) const;
+
     // Memory held by the store: time bases, values and pyramids.
     std::size_t Bytes() const;
     std::size_t PyramidBytes() const;

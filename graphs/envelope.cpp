@@ -175,8 +175,8 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
                                         double upper, int pixels)
 {
     pixels = std::max(pixels, 1);
-    const double half = (upper - lower) / (2.0 * pixels);
-    return ColumnBounds(ticks, secondsPerTick, lower - half, upper + half, pixels + 1);
+    const double pixel = (upper - lower) / pixels;
+    return ColumnBounds(ticks, secondsPerTick, lower, upper + pixel, pixels + 1);
 }
 
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
@@ -210,7 +210,7 @@ void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std:
     const std::size_t columns = bounds.size() - 1;
     if (const int64_t before = pyramid.PreviousValid(values, first); before >= 0)
         put(static_cast<std::size_t>(before));
-    if (end - first <= 2 * columns) {
+    if (EnvelopeHasEverySample(bounds, n)) {
         for (std::size_t i = first; i < end; ++i)
             if (values[i] == values[i])
                 put(i);
@@ -237,4 +237,99 @@ void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std:
     }
     if (const int64_t after = pyramid.NextValid(values, end); after >= 0)
         put(static_cast<std::size_t>(after));
+}
+
+bool EnvelopeHasEverySample(std::span<const uint32_t> bounds, std::size_t samples)
+{
+    if (bounds.size() < 2)
+        return true;
+    const std::size_t first = std::min<std::size_t>(bounds.front(), samples);
+    const std::size_t end = std::min<std::size_t>(bounds.back(), samples);
+    return end - first <= 2 * (bounds.size() - 1);
+}
+
+namespace {
+
+// The samples EnvelopePoints puts in column `column`, ascending.
+void PutInColumn(std::span<const float> values, const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds,
+                 bool every, std::size_t column, std::vector<uint32_t>& indices)
+{
+    indices.clear();
+    const std::size_t a = std::min<std::size_t>(bounds[column], values.size());
+    const std::size_t b = std::min<std::size_t>(bounds[column + 1], values.size());
+    if (every) {
+        for (std::size_t i = a; i < b; ++i)
+            if (values[i] == values[i])
+                indices.push_back(static_cast<uint32_t>(i));
+        return;
+    }
+    if (a >= b)
+        return;
+    const TExtremes e = pyramid.Query(values, a, b);
+    if (!e.Valid)
+        return;
+    indices.push_back(std::min(e.MinIndex, e.MaxIndex));
+    if (e.MinIndex != e.MaxIndex)
+        indices.push_back(std::max(e.MinIndex, e.MaxIndex));
+}
+
+// The column of the span that holds sample `index`; -1 left of the span, the column count right of it.
+int64_t ColumnOf(std::span<const uint32_t> bounds, std::size_t index)
+{
+    if (index < bounds.front())
+        return -1;
+    const auto at = std::upper_bound(bounds.begin(), bounds.end(), index);
+    return std::min<int64_t>(at - bounds.begin() - 1, static_cast<int64_t>(bounds.size()) - 1);
+}
+
+}  // namespace
+
+void ColumnSamples(std::span<const float> values, const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds,
+                   std::size_t column, std::vector<uint32_t>& indices)
+{
+    indices.clear();
+    if (bounds.size() < 2 || column + 1 >= bounds.size() || values.empty())
+        return;
+    PutInColumn(values, pyramid, bounds, EnvelopeHasEverySample(bounds, values.size()), column, indices);
+}
+
+TColumnPoints ColumnPoints(std::span<const float> values, const TMinMaxPyramid& pyramid,
+                           std::span<const uint32_t> bounds, std::size_t column)
+{
+    TColumnPoints r;
+    if (bounds.size() < 2 || column + 1 >= bounds.size() || values.empty())
+        return r;
+    const bool every = EnvelopeHasEverySample(bounds, values.size());
+    const int64_t columns = static_cast<int64_t>(bounds.size()) - 1;
+    PutInColumn(values, pyramid, bounds, every, column, r.Samples);
+    std::vector<uint32_t> next;
+    // The valid sample nearest before the column, and the point put for its column: in a column of extremes,
+    // the later one of them; outside the span, the sample itself.
+    const std::size_t start = std::min<std::size_t>(bounds[column], values.size());
+    if (const int64_t p = pyramid.PreviousValid(values, start); p >= 0) {
+        r.Before = p;
+        const int64_t c = ColumnOf(bounds, static_cast<std::size_t>(p));
+        if (!every && c >= 0 && c < columns) {
+            PutInColumn(values, pyramid, bounds, every, static_cast<std::size_t>(c), next);
+            r.Before = next.back();
+        }
+    }
+    const std::size_t end = std::min<std::size_t>(bounds[column + 1], values.size());
+    if (const int64_t n = pyramid.NextValid(values, end); n >= 0) {
+        r.After = n;
+        const int64_t c = ColumnOf(bounds, static_cast<std::size_t>(n));
+        if (!every && c >= 0 && c < columns) {
+            PutInColumn(values, pyramid, bounds, every, static_cast<std::size_t>(c), next);
+            r.After = next.front();
+        }
+    }
+    auto gap = [&](int64_t from, int64_t to) {
+        return from >= 0 && to > from + 1 &&
+               pyramid.Query(values, static_cast<std::size_t>(from) + 1, static_cast<std::size_t>(to)).Gap;
+    };
+    const int64_t firstHere = r.Samples.empty() ? r.After : static_cast<int64_t>(r.Samples.front());
+    const int64_t lastHere = r.Samples.empty() ? r.Before : static_cast<int64_t>(r.Samples.back());
+    r.GapBefore = r.Before >= 0 && firstHere >= 0 && gap(r.Before, firstHere);
+    r.GapAfter = r.After >= 0 && lastHere >= 0 && gap(lastHere, r.After);
+    return r;
 }

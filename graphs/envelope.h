@@ -106,7 +106,8 @@ std::vector<uint32_t> ColumnBounds(std::span<const uint32_t> ticks, double secon
                                    int columns);
 
 // The columns of a plot `pixels` wide showing [lower, upper]: column c gathers what the painter puts on pixel
-// c, from half a pixel left of its centre to half a pixel right, so there is one column more than pixels.
+// c. Drawn without antialiasing, a point goes on the pixel its coordinate falls in, so column c holds the
+// times from c pixels right of `lower` up to c + 1; one column more than pixels holds the samples at `upper`.
 std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double secondsPerTick, double lower,
                                         double upper, int pixels);
 
@@ -119,3 +120,25 @@ std::vector<uint32_t> PixelColumnBounds(std::span<const uint32_t> ticks, double 
 void EnvelopePoints(std::span<const uint32_t> ticks, double secondsPerTick, std::span<const float> values,
                     const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds, std::vector<double>& xs,
                     std::vector<double>& ys, bool breakAtGaps = false);
+
+// Whether EnvelopePoints puts every valid sample of the span the bounds were made for, rather than the
+// extremes of each column; `samples`: how many values the channel has.
+bool EnvelopeHasEverySample(std::span<const uint32_t> bounds, std::size_t samples);
+
+// The samples EnvelopePoints puts in column `column` of the span the bounds were made for, ascending: every
+// valid one there, or its extremes (one when both are the same sample).
+void ColumnSamples(std::span<const float> values, const TMinMaxPyramid& pyramid, std::span<const uint32_t> bounds,
+                   std::size_t column, std::vector<uint32_t>& indices);
+
+// What EnvelopePoints draws in one column and next to it: the samples it puts there (indices ascending) and
+// the points it puts right before and right after them (-1: none), with whether a missing sample breaks the
+// line between them and the column's first and last sample (or between the two, for a column without one).
+struct TColumnPoints {
+    std::vector<uint32_t> Samples;
+    int64_t Before = -1;
+    int64_t After = -1;
+    bool GapBefore = false;
+    bool GapAfter = false;
+};
+TColumnPoints ColumnPoints(std::span<const float> values, const TMinMaxPyramid& pyramid,
+                           std::span<const uint32_t> bounds, std::size_t column);

@@ -246,6 +246,7 @@ void TSLScope::Refresh()
         ch.Graph->data()->set(points, true);
         d->DrawnPoints += static_cast<std::size_t>(points.size());
     }
+    d->DrawnBounds = std::move(bounds);
 }
 
 TAxisState TSLScope::MakeAxis(QCPAxis* axis, int index)

@@ -135,7 +135,8 @@ public:
     std::string LegendMoreText() const;
 
     QToolButton* Button(TScopeButton button) const;
-    // The picture of the graph as the widget shows it.
+    // The picture of the graph as the widget shows it, without the mouse read-out (tracking line, hit mark
+    // and label): what copy, print and save give.
     QImage Picture() const;
     // Draws now whatever is pending, without waiting for the timer.
     void ReplotNow();
@@ -180,5 +181,16 @@ private:
     // The hit label and mark for the mouse at `pos` ((-1, -1): away); `draw` draws them at once, otherwise
     // they go with the next picture.
     void TrackMouse(const QPoint& pos, bool draw = true);
+    // A sample the mouse reads out of a channel, and how many pixels the pointer is from what is drawn of it.
+    struct THit {
+        double Distance = 0;
+        double Seconds = 0;
+        double Value = 0;
+    };
+    // The sample a channel's read-out gives with the mouse at `pos` in the data area: where the pointer's pixel
+    // column holds drawn samples and the pointer is on the curve or near it, the one nearest in height; else
+    // the drawn sample nearest to the pointer within reach, in `area` (the pixels the data are drawn on). None
+    // under the box of the legend.
+    std::optional<THit> HitChannel(int channel, const QPoint& pos, const QRect& area, const QRect& legend) const;
     void UserZoom(const std::function<void()>& change);
 };

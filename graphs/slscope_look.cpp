@@ -157,9 +157,33 @@ QToolButton* TSLScope::Button(TScopeButton button) const
     return d->Buttons[static_cast<int>(button)];
 }
 
+namespace {
+
+// While it lives, pictures of the plot leave out the layer of the mouse read-out: it follows the pointer,
+// which stands wherever the picture was asked for (on a toolbar button, a menu item) and is no part of it.
+class TWithoutReadOut {
+public:
+    explicit TWithoutReadOut(QCPLayer* overlay)
+        : FOverlay(overlay),
+          FVisible(overlay->visible())
+    {
+        FOverlay->setVisible(false);
+    }
+    ~TWithoutReadOut() { FOverlay->setVisible(FVisible); }
+    TWithoutReadOut(const TWithoutReadOut&) = delete;
+    TWithoutReadOut& operator=(const TWithoutReadOut&) = delete;
+
+private:
+    QCPLayer* FOverlay;
+    bool FVisible;
+};
+
+}  // namespace
+
 QImage TSLScope::Picture() const
 {
     const_cast<TSLScope*>(this)->ReplotNow();
+    const TWithoutReadOut clean(d->Overlay);
     return d->Plot->toPixmap().toImage();
 }
 
@@ -237,7 +261,12 @@ void TSLScope::OnButton(TScopeButton button)
         break;
     case TScopeButton::Print: {
         ReplotNow();
-        d->Services.PrintImage(this, d->Plot->toPixmap(0, 0, 3.0).toImage());
+        QImage picture;
+        {
+            const TWithoutReadOut clean(d->Overlay);
+            picture = d->Plot->toPixmap(0, 0, 3.0).toImage();
+        }
+        d->Services.PrintImage(this, picture);
         break;
     }
     case TScopeButton::Save: {
@@ -246,6 +275,7 @@ void TSLScope::OnButton(TScopeButton button)
         if (!name)
             break;
         ReplotNow();
+        const TWithoutReadOut clean(d->Overlay);
         if (name->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             d->Plot->savePdf(*name);
         else

@@ -183,6 +183,7 @@ struct TSLScope::TPrivate {
     bool DataDirty = true;
     double DrawnX0 = 0, DrawnX1 = 0;
     int DrawnColumns = 0;
+    std::vector<std::vector<uint32_t>> DrawnBounds;  // per time base: the pixel columns drawn; empty when unused
     std::size_t DrawnPoints = 0;
 
     bool Zoomed = false;

@@ -2,8 +2,11 @@
 // answer the next modal window, and channels made in code.
 #pragma once
 
+#include "graphs/envelope.h"
 #include "graphs/graphservices.h"
 #include "graphs/slscope.h"
+
+#include <qcustomplot.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -100,6 +104,66 @@ inline void FillChannel(IGraphScope& scope, int channel, const std::vector<float
         ticks[i] = static_cast<uint32_t>(i);
     const int tb = scope.AddTimeBase(std::move(ticks), step);
     scope.SetChannelSamples(channel, tb, values);
+}
+
+// The samples drawn in the pixel column at `x` of the data area for a channel filled with FillChannel(values,
+// step) at the plot's X range: every valid sample of the column while the view holds no more than two a
+// column, else the column's smallest and largest (the earliest of equal ones). Indices, ascending.
+inline std::vector<std::size_t> DrawnInColumn(QCustomPlot* plot, const std::vector<float>& values, double step, int x)
+{
+    QCPAxisRect* rect = plot->axisRect();
+    const int pixels = rect->width();
+    const int column = x - rect->left();
+    if (column < 0 || column > pixels)
+        return {};
+    std::vector<uint32_t> ticks(values.size());
+    std::iota(ticks.begin(), ticks.end(), 0u);
+    const QCPRange range = plot->xAxis->range();
+    const std::vector<uint32_t> bounds = PixelColumnBounds(ticks, step, range.lower, range.upper, pixels);
+    const std::size_t first = bounds[static_cast<std::size_t>(column)];
+    const std::size_t end = bounds[static_cast<std::size_t>(column) + 1];
+    std::vector<std::size_t> drawn;
+    const bool every = bounds.back() - bounds.front() <= 2 * (bounds.size() - 1);
+    for (std::size_t i = first; i < end; ++i) {
+        if (std::isnan(values[i]))
+            continue;
+        if (every || drawn.empty()) {
+            drawn.push_back(i);
+            continue;
+        }
+        if (drawn.size() == 1)
+            drawn.push_back(drawn[0]);
+        if (values[i] < values[drawn[0]])
+            drawn[0] = i;
+        if (values[i] > values[drawn[1]])
+            drawn[1] = i;
+    }
+    if (!every && drawn.size() == 2) {
+        if (drawn[0] > drawn[1])
+            std::swap(drawn[0], drawn[1]);
+        if (drawn[0] == drawn[1])
+            drawn.pop_back();
+    }
+    return drawn;
+}
+
+// Of the samples drawn in the pointer's pixel column (DrawnInColumn), the one nearest to the pointer at `p`
+// in height on Y axis `yAxis`: the sample the read-out gives with the pointer on the curve there.
+inline std::optional<std::size_t> DrawnSampleAt(QCustomPlot* plot, QCPAxis* yAxis, const std::vector<float>& values,
+                                                double step, const QPoint& p)
+{
+    std::optional<std::size_t> best;
+    double bestDy = 0, bestDx = 0;
+    for (const std::size_t i : DrawnInColumn(plot, values, step, p.x())) {
+        const double dy = std::fabs(yAxis->coordToPixel(values[i]) - p.y());
+        const double dx = std::fabs(plot->xAxis->coordToPixel(static_cast<double>(i) * step) - p.x());
+        if (!best || dy < bestDy || (dy == bestDy && dx < bestDx)) {
+            best = i;
+            bestDy = dy;
+            bestDx = dx;
+        }
+    }
+    return best;
 }
 
 }  // namespace graphtest

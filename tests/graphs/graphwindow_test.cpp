@@ -25,6 +25,7 @@
 #include <optional>
 
 using graphtest::Child;
+using graphtest::DrawnSampleAt;
 using graphtest::FillChannel;
 using graphtest::TNextModal;
 using graphtest::TRecordingServices;
@@ -297,6 +298,76 @@ TEST_F(GraphWindowTest, CopyToClipboardPutsThePictureThere)
     EXPECT_FALSE(Services.ClipboardImages[0].isNull());
 }
 
+// A right-click on a dense curve and "Copy to clipboard" clicked in the pop-up menu, over the curve: the read-out
+// follows the pointer to the menu item, but the copied picture is the clean one the toolbar's copy button gives,
+// without the tracking line, the hit circle or the label.
+TEST_F(GraphWindowTest, CopyFromThePopupMenuGivesThePictureOfTheToolbarsCopy)
+{
+    struct TCursorBack {
+        QPoint At = QCursor::pos();
+        ~TCursorBack() { QCursor::setPos(At); }
+    } cursorBack;
+    WriteGlobal("TrackColor", 0x0000FF);     // red
+    WriteGlobal("DataHintColor", 0xFF8000);  // azure
+    auto w = Make();
+    TSLScope& s = w->Scope();
+    // A band of noise filling most of the data area's height: wherever the menu item stands, it is on the curve.
+    std::vector<float> band(20000);
+    for (std::size_t i = 0; i < band.size(); ++i)
+        band[i] = static_cast<float>(std::sin(static_cast<double>(i) * 1.3) * 10);
+    FillChannel(s, 0, band);
+    s.SetChannelColor(0, 0x00FF00);
+    s.ZoomAxisTo(0, -11, 11);
+    w->resize(900, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    s.ReplotNow();
+    QCustomPlot* plot = Plot(*w);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    QAction* copy = w->findChild<QAction*>(QStringLiteral("miCopyToClipboard"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(copy, nullptr);
+    auto pointTo = [&](QWidget* under, const QPoint& inUnder) {
+        QCursor::setPos(under->mapToGlobal(inUnder));
+        QTest::mouseMove(under, inUnder);
+        QApplication::processEvents();
+    };
+
+    const QPoint sample(plot->axisRect()->left() + plot->axisRect()->width() / 3,
+                        static_cast<int>(std::floor(plot->yAxis->coordToPixel(band[6000]))));
+    pointTo(w.get(), plot->mapTo(w.get(), sample));
+    ASSERT_NE(s.HitLabelText(), "");
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, plot->mapTo(w.get(), sample));
+    ASSERT_TRUE(menu->isVisible());
+    const QPoint item = menu->actionGeometry(copy).center();
+    pointTo(menu, item);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, item);
+    QApplication::processEvents();
+    ASSERT_FALSE(menu->isVisible());
+    ASSERT_EQ(Services.ClipboardImages.size(), 1u);
+    // The read-out now stands at the menu item's place, on the curve, as drawn.
+    const QPoint left = plot->mapFromGlobal(menu->mapToGlobal(item));
+    ASSERT_TRUE(plot->axisRect()->rect().contains(left));
+    EXPECT_NE(s.HitLabelText(), "");
+
+    QToolButton* button = s.Button(TScopeButton::Copy);
+    pointTo(w.get(), button->mapTo(w.get(), button->rect().center()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(Services.ClipboardImages.size(), 2u);
+    const QImage fromMenu = Services.ClipboardImages[0].convertToFormat(QImage::Format_RGB32);
+    const QImage fromToolbar = Services.ClipboardImages[1].convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(fromMenu == fromToolbar) << "the two pictures differ";
+    int red = 0, azure = 0;
+    for (int y = 0; y < fromMenu.height(); ++y)
+        for (int x = 0; x < fromMenu.width(); ++x) {
+            const QRgb c = fromMenu.pixel(x, y);
+            red += qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+            azure += qBlue(c) > 200 && std::abs(qGreen(c) - 0x80) < 40 && qRed(c) < 60;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_EQ(azure, 0);
+}
+
 TEST_F(GraphWindowTest, MinimisingTheModalGraphMinimisesTheProgram)
 {
     QWidget main;
@@ -477,12 +548,16 @@ TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
         QTest::mouseMove(under, under->mapFromGlobal(global));
         QApplication::processEvents();
     };
-    // The sample the pointer at `p` hits (within 8 pixels of it), if any.
+    // The sample the pointer at `p` hits, if any: the one drawn in its pixel column nearest to it, with the
+    // pointer within 8 pixels of the ramp.
     auto hitAt = [&](const QPoint& p) -> std::optional<double> {
-        const double sample = std::clamp(std::round(plot->xAxis->pixelToCoord(p.x()) * 100) / 100, 0.0, 100.0);
-        const double dx = plot->xAxis->coordToPixel(sample) - p.x();
-        const double dy = plot->yAxis->coordToPixel(sample) - p.y();
-        return std::hypot(dx, dy) <= 8 ? std::optional<double>(sample) : std::nullopt;
+        const QPointF a(plot->xAxis->coordToPixel(0), plot->yAxis->coordToPixel(0));
+        const QPointF b(plot->xAxis->coordToPixel(100), plot->yAxis->coordToPixel(100));
+        const QPointF ab = b - a, ap = QPointF(p) - a;
+        if (std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / std::hypot(ab.x(), ab.y()) > 8)
+            return std::nullopt;
+        const std::optional<std::size_t> sample = DrawnSampleAt(plot, plot->yAxis, ramp, 0.01, p);
+        return sample ? std::optional<double>(ramp[*sample]) : std::nullopt;
     };
     // What the picture shows: the column of the tracking line, the middle of the circle (track colour off
     // that line) and the bottom-left corner of the label (data hint colour); (-1, -1) for what is not drawn.
@@ -493,7 +568,7 @@ TEST_F(GraphWindowTest, HitLabelFollowsThePointerOnceThePopupMenuCloses)
     };
     auto drawn = [&] {
         s.ReplotNow();
-        const QImage picture = s.Picture().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect data = plot->axisRect()->rect();
         auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
         auto azure = [](QRgb c) { return qBlue(c) > 200 && std::abs(qGreen(c) - 0x80) < 40 && qRed(c) < 60; };

@@ -24,6 +24,7 @@
 #include <string>
 
 using graphtest::Child;
+using graphtest::DrawnSampleAt;
 using graphtest::FillChannel;
 using graphtest::TNextModal;
 using graphtest::TRecordingServices;
@@ -557,16 +558,19 @@ TEST_F(ScopeLayoutTest, HitLabelFollowsTheViewUnderTheMouse)
         return QPoint(static_cast<int>(std::lround(plot->xAxis->coordToPixel(seconds))),
                       static_cast<int>(std::lround(plot->yAxis->coordToPixel(seconds))));
     };
-    // What the label must read with the mouse at `p`: the sample there, or nothing when none is that close.
+    // What the label must read with the mouse at `p`: the sample drawn there, or nothing when the ramp is not
+    // that close.
     auto expected = [&](const QPoint& p) -> std::string {
-        const double x = plot->xAxis->pixelToCoord(p.x());
-        const double sample = std::round(x * 100) / 100;
-        const double dx = plot->xAxis->coordToPixel(sample) - p.x();
-        const double dy = plot->yAxis->coordToPixel(sample) - p.y();
-        if (std::hypot(dx, dy) > 8)
+        const QPointF a(plot->xAxis->coordToPixel(0), plot->yAxis->coordToPixel(0));
+        const QPointF b(plot->xAxis->coordToPixel(100), plot->yAxis->coordToPixel(100));
+        const QPointF ab = b - a, ap = QPointF(p) - a;
+        if (std::fabs(ab.x() * ap.y() - ab.y() * ap.x()) / std::hypot(ab.x(), ab.y()) > 8)
+            return {};
+        const std::optional<std::size_t> sample = DrawnSampleAt(plot, plot->yAxis, ramp, 0.01, p);
+        if (!sample)
             return {};
         char text[64];
-        std::snprintf(text, sizeof text, "%.2f : %.2f", sample, sample);
+        std::snprintf(text, sizeof text, "%.2f : %.2f", *sample * 0.01, static_cast<double>(ramp[*sample]));
         return text;
     };
     auto move = [&](const QPoint& p, Qt::MouseButtons held) {
