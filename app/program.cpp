@@ -179,5 +179,10 @@ int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
         std::fprintf(stderr, "%s\n", StartUpMemoryText);
         return EndProgram(program, 1);
     }
+    // A main window closed before the event loop runs (at once, or while the splash read the log) asks
+    // Qt to quit when there is no loop yet to leave: the request is dropped, and the loop would then run
+    // for ever without a window. The program ends as the closed window asked.
+    if (!program.Main->isVisible())
+        return EndProgram(program, 0);
     return EndProgram(program, QApplication::exec());
 }

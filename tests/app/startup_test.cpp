@@ -242,8 +242,11 @@ public:
             event.type = atom("WM_PROTOCOLS");
             event.data.data32[0] = atom("WM_DELETE_WINDOW");
             event.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-            xcb_flush(connection);
+            // Waits for the server to have taken the request: a connection closed right after the request
+            // was written can lose it.
+            std::free(xcb_request_check(connection, xcb_send_event_checked(connection, 0, window,
+                                                                            XCB_EVENT_MASK_NO_EVENT,
+                                                                            reinterpret_cast<const char*>(&event))));
         }
         xcb_disconnect(connection);
     }

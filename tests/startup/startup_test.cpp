@@ -3,6 +3,7 @@
 // program replaces operator new and pthread_create for the whole process, so it is a program of its own.
 #include "allocfail.h"
 #include "app/drawingthreads.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
 
 #include <QCoreApplication>
@@ -118,10 +119,17 @@ TEST(StartUpOutOfMemory, ABlockRefusedWhileTheWindowsAreMadeEndsWithTheTextNotAn
 
 namespace {
 
+// A main window that comes up quits at once.
+void QuitWhenShown(TfmMain&)
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
 // Runs the program block in a child in which only `starts` drawing threads can be started (-1: any
-// number); a main window that comes up quits at once. Answers how the child ended, or nothing when it
-// was still there after a minute (it is killed then).
-std::optional<TChildEnd> StartWithDrawingStarts(int starts, const std::string& home)
+// number); `shown` runs once the main window is up, before the event loop. Answers how the child ended,
+// or nothing when it was still there after a minute (it is killed then).
+std::optional<TChildEnd> StartWithDrawingStarts(int starts, const std::string& home,
+                                                void (*shown)(TfmMain&) = QuitWhenShown)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -138,7 +146,7 @@ std::optional<TChildEnd> StartWithDrawingStarts(int starts, const std::string& h
         int argc = 1;
         TProgramOptions options;
         options.SplashRounds = 0;
-        options.Shown = [](TfmMain&) { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+        options.Shown = shown;
         [&]() noexcept { _exit(ProgramMain(argc, argv, options)); }();
     }
     close(fds[1]);
@@ -192,4 +200,22 @@ TEST(StartUpDrawingThreads, AStartThatFailsAfterTheThreadsWereHeldNeverKeepsTheP
     std::filesystem::remove_all(folder);
     EXPECT_GT(refused, 0) << "no sweep case left the pool without a thread";
     EXPECT_GT(shown, 0) << "no start-up came through";
+}
+
+TEST(StartUpDrawingThreads, AWindowClosedBeforeTheEventLoopRunsEndsTheProgram)
+{
+    // The user closes the window as soon as it shows, before the program's event loop has started (a
+    // close that comes while the splash reads the log is handled then too): the program ends with 0,
+    // also with only one drawing thread to be had.
+    char folder[] = "/tmp/startup_tests-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (int starts : {-1, 1}) {
+        SCOPED_TRACE(std::to_string(starts) + " drawing thread starts");
+        const std::optional<TChildEnd> end =
+            StartWithDrawingStarts(starts, folder, [](TfmMain& main) { main.close(); });
+        ASSERT_TRUE(end.has_value()) << "the program was still there after a minute";
+        ASSERT_TRUE(WIFEXITED(end->Status)) << "ended by signal " << WTERMSIG(end->Status) << "\n" << end->Output;
+        EXPECT_EQ(WEXITSTATUS(end->Status), 0) << end->Output;
+    }
+    std::filesystem::remove_all(folder);
 }
