@@ -3,6 +3,7 @@
 #include "app/appversion.h"
 #include "app/drawingthreads.h"
 #include "app/mainwindow.h"
+#include "app/outofmemory.h"
 #include "app/programicon.h"
 #include "app/qtservices.h"
 #include "app/settingsnotice.h"
@@ -147,6 +148,8 @@ bool StartUp(TProgram& p, int& argc, char** argv, const TProgramOptions& options
 int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
 {
     ShareOneAllocatorArena();
+    // Held from here on, so that a command that runs out of memory can still say so (outofmemory.h).
+    KeepMemoryReserve();
     TProgram program;
     bool started = false;
     try {
