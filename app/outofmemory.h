@@ -12,18 +12,18 @@ class IMessageService;
 
 // What a command that ran out of memory could not do.
 enum class TMemoryCommand {
-    ListSessions,   // subject: the file's name
-    ShowSession,    // subject: the session's number
-    LeaveSession,   // subject: the session's number
-    Export,         // subject: the name of the file written
-    ExportData,     // an export whose file is not chosen yet
+    ListSessions,  // subject: the file's name
+    ShowSession,   // subject: the session's number
+    LeaveSession,  // subject: the session's number
+    Export,        // subject: the name of the file written
+    ExportData,    // an export whose file is not chosen yet
     ShowGraph,
     CopyRecords,
     ShowTrackInfo,
     ShowGpsSettings,
     ShowBatteryInfo,
     ShowRawData,
-    Command,        // any other command
+    Command,  // any other command
 };
 
 // "There is not enough memory to export \"GPS.csv\"." and the like; `subject` fills in what the command
@@ -59,5 +59,6 @@ void ReportOutOfMemory(IMessageService& messages, QString (*text)(const void*), 
 template <class F>
 void ReportOutOfMemory(IMessageService& messages, const F& text) noexcept
 {
-    ReportOutOfMemory(messages, [](const void* f) { return (*static_cast<const F*>(f))(); }, &text);
+    ReportOutOfMemory(
+        messages, [](const void* f) { return (*static_cast<const F*>(f))(); }, &text);
 }

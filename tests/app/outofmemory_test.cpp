@@ -200,8 +200,7 @@ protected:
     void ClickSession(int session)
     {
         auto* list = Find<TSessionsView>("lvSessions");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->SessionIndex(session)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->SessionIndex(session)).center());
     }
     void SetChecked(const char* box, bool checked)
     {
@@ -221,7 +220,8 @@ protected:
         Services.FileDialogs.OnSave = arm;
         auto* button = Find<QPushButton>("btExport");
         // Connected after the window's own handler: runs when the export is over.
-        const QMetaObject::Connection over = QObject::connect(button, &QPushButton::clicked, [] { allocfail::Disarm(); });
+        const QMetaObject::Connection over =
+            QObject::connect(button, &QPushButton::clicked, [] { allocfail::Disarm(); });
         QTest::mouseClick(button, Qt::LeftButton);
         QObject::disconnect(over);
         allocfail::Disarm();
@@ -255,11 +255,8 @@ TEST_F(CommandOutOfMemory, ExportRefusedAnyAllocationSaysSoAndLeavesTheFile)
         bool All;
     };
     const TCase cases[] = {
-        {"volts.csv", VoltagePage, false},
-        {"track.kml", GPSPage, false},
-        {"flight.tlm", VoltagePage, false},
-        {"all.csv", VoltagePage, true},
-        {"all.tlm", VoltagePage, true},
+        {"volts.csv", VoltagePage, false}, {"track.kml", GPSPage, false},  {"flight.tlm", VoltagePage, false},
+        {"all.csv", VoltagePage, true},    {"all.tlm", VoltagePage, true},
     };
     TfmMain& m = Show(TwoFlights());
     for (const TCase& c : cases) {
@@ -295,7 +292,8 @@ TEST_F(CommandOutOfMemory, ExportRefusedAnyAllocationSaysSoAndLeavesTheFile)
             // "Export all sessions" selects each session: leaving one and building one tell of themselves.
             std::vector<TMessage> own = Services.Messages.Log;
             std::erase_if(own, [](const TMessage& message) {
-                return message.Kind == "error" && message.Text.startsWith(QStringLiteral("There is not enough memory to ")) &&
+                return message.Kind == "error" &&
+                       message.Text.startsWith(QStringLiteral("There is not enough memory to ")) &&
                        message.Text.contains(QStringLiteral("session #"));
             });
             if (!allocfail::Failed() || own.empty()) {
