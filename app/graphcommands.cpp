@@ -5,6 +5,7 @@
 #include "app/graphselect.h"
 #include "app/graphsettings.h"
 #include "app/infodialog.h"
+#include "app/outofmemory.h"
 #include "app/pagedefs.h"
 #include "app/placement.h"
 #include "app/sensorpages.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -47,6 +49,8 @@ void TGraphCommands::ShowTableGraph()
 {
     try {
         TableGraph();
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(F.Messages, TMemoryCommand::ShowGraph);
     } catch (...) {
         ReportUnhandledError(F.Messages, std::current_exception());
     }
@@ -56,6 +60,8 @@ void TGraphCommands::ShowMixedGraph()
 {
     try {
         MixedGraph();
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory(F.Messages, TMemoryCommand::ShowGraph);
     } catch (...) {
         ReportUnhandledError(F.Messages, std::current_exception());
     }

@@ -2,6 +2,7 @@
 // selection handler (sessionbuild.h) and the session commands (sessioncommands.h).
 #include "app/mainwindow.h"
 
+#include "app/outofmemory.h"
 #include "app/sensorpages.h"
 #include "app/sessionbuild.h"
 #include "app/sessioncommands.h"
@@ -42,7 +43,7 @@ void TfmMain::FillSessionsList()
         // The file is dropped first, so that the message and the window have memory again.
         const QString name = laFileName->text();
         CloseFile();
-        FMessages.Error(QStringLiteral("There is not enough memory to list the sessions of \"%1\".").arg(name));
+        ReportOutOfMemory(FMessages, TMemoryCommand::ListSessions, name);
         return;
     }
     FDataControls->lvSessionsChange();
@@ -93,5 +94,5 @@ void TfmMain::SetSessionChanged(bool changed)
 
 void TfmMain::btExportClick()
 {
-    FCommands->ExportData(-1);
+    RunCommand(FMessages, TMemoryCommand::ExportData, [this] { FCommands->ExportData(-1); });
 }

@@ -3,6 +3,7 @@
 #include "app/gpssettingsinfo.h"
 #include "app/gpstrackinfo.h"
 #include "app/listrecords.h"
+#include "app/outofmemory.h"
 #include "app/pagedefs.h"
 #include "app/pagesmenu.h"
 #include "app/sensorpages.h"
@@ -199,12 +200,14 @@ void TPageCommands::ListViewMenuCopyRecordsClick()
     const int page = ActivePage();
     if (page < 0 || !F.SelectedSession())
         return;
-    const std::vector<int> rows = SelectedRows(page);
-    if (rows.empty())
-        return;
-    const TSensorListModel& model = *F.Pages.Page(page).Model;
-    F.Clipboard.SetText(CopiedRecordsText(rows, model.columnCount(),
-                                          [&model](int row, int column) { return model.CellText(row, column); }));
+    RunCommand(F.Messages, TMemoryCommand::CopyRecords, [&] {
+        const std::vector<int> rows = SelectedRows(page);
+        if (rows.empty())
+            return;
+        const TSensorListModel& model = *F.Pages.Page(page).Model;
+        F.Clipboard.SetText(CopiedRecordsText(rows, model.columnCount(),
+                                              [&model](int row, int column) { return model.CellText(row, column); }));
+    });
 }
 
 void TPageCommands::ListViewMenuDeleteRecordsClick()
@@ -264,8 +267,10 @@ void TPageCommands::ListViewMenuSetAltZeroClick()
 void TPageCommands::ListViewMenuGpsTrackInfoClick()
 {
     if (F.SelectedSession())
-        ShowGpsTrackInfo(F.PageControl->window(), *F.Pages.Page(GPSPage).Table, F.Settings.LengthUnits,
-                         F.Messages);
+        RunCommand(F.Messages, TMemoryCommand::ShowTrackInfo, [this] {
+            ShowGpsTrackInfo(F.PageControl->window(), *F.Pages.Page(GPSPage).Table, F.Settings.LengthUnits,
+                             F.Messages);
+        });
 }
 
 void TPageCommands::btTrackDetailsClick()
@@ -276,7 +281,9 @@ void TPageCommands::btTrackDetailsClick()
 void TPageCommands::btGpsSettingsClick()
 {
     if (const TTelemetrySession* session = F.SelectedSession())
-        ShowGpsSettingsInfo(F.PageControl->window(), session->GpsSettings(), F.Settings.LengthUnits);
+        RunCommand(F.Messages, TMemoryCommand::ShowGpsSettings, [&] {
+            ShowGpsSettingsInfo(F.PageControl->window(), session->GpsSettings(), F.Settings.LengthUnits);
+        });
 }
 
 // Also the smart-battery pages' "Batt Info" buttons: each page shows its own battery.
@@ -285,7 +292,8 @@ void TPageCommands::ListViewMenuShowSmartBattInfoClick()
     const TTelemetrySession* session = F.SelectedSession();
     const std::optional<uint8_t> battery = SmartBattOfPage(ActivePage());
     if (session && battery)
-        TfmSmartBattInforDlg::ShowDialog(*battery, *session, F.PageControl->window());
+        RunCommand(F.Messages, TMemoryCommand::ShowBatteryInfo,
+                   [&] { TfmSmartBattInforDlg::ShowDialog(*battery, *session, F.PageControl->window()); });
 }
 
 void TPageCommands::ListViewMenuFileRawDataClick()
@@ -297,10 +305,12 @@ void TPageCommands::ListViewMenuFileRawDataClick()
     const TSensorPage& p = F.Pages.Page(page);
     if (!p.Table->Active())
         return;
-    TfmRawData window(F.PageControl->window(), p.List, *p.Table, *session,
-                      [this](const QString& text) { F.Clipboard.SetText(text); });
-    window.SetCaption(F.Pages.TabCaption(page) + QStringLiteral(" Raw Data"));
-    window.exec();
+    RunCommand(F.Messages, TMemoryCommand::ShowRawData, [&] {
+        TfmRawData window(F.PageControl->window(), p.List, *p.Table, *session,
+                          [this](const QString& text) { F.Clipboard.SetText(text); });
+        window.SetCaption(F.Pages.TabCaption(page) + QStringLiteral(" Raw Data"));
+        window.exec();
+    });
     if (SelectedRowCount(page) > 0)
         p.List->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "app/appversion.h"
 #include "app/drawingthreads.h"
 #include "app/mainwindow.h"
+#include "app/outofmemory.h"
 #include "app/programicon.h"
 #include "app/qtservices.h"
 #include "app/settingsnotice.h"
@@ -165,6 +166,8 @@ int EndProgram(TProgram& p, int code)
 int ProgramMain(int& argc, char** argv, const TProgramOptions& options)
 {
     ShareOneAllocatorArena();
+    // Held from here on, so that a command that runs out of memory can still say so (outofmemory.h).
+    KeepMemoryReserve();
     TProgram program;
     bool started = false;
     try {

@@ -2,6 +2,7 @@
 
 #include "app/columns.h"
 #include "app/datacontrols.h"
+#include "app/outofmemory.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "app/sessionslist.h"
@@ -28,29 +29,43 @@ void TSessionBuild::lvSessionsSelectItem(int row, bool selected)
 
 void TSessionBuild::ChangeSelection(int row, bool selected, bool keepEdits)
 {
-    if (row >= 0 && !selected) {
-        F.Pages.SaveAllColumnWidths(false);
-        SaveModelFields(row);
-    }
-    if (!selected)
-        FPageName = F.Pages.ActivePageName();
-    F.Pages.ClearPages();
-    F.DataControls.EnableDataControls(false);
-    F.ShowStatusImage(1);
-    if (!selected || row < 0 || row >= static_cast<int>(F.Sessions.size()))
-        return;
+    const bool show = selected && row >= 0 && row < static_cast<int>(F.Sessions.size());
+    bool done = false;
     try {
-        ShowSession(row, keepEdits);
-    } catch (const std::bad_alloc&) {
-        // The tables go, so that the message and the window have memory again; the session was not
-        // shown, so no row stays selected (and there is nothing to leave).
-        F.Progress.HideProgress();
-        F.List.DropSelection();
+        if (row >= 0 && !selected) {
+            F.Pages.SaveAllColumnWidths(false);
+            SaveModelFields(row);
+        }
+        if (!selected)
+            FPageName = F.Pages.ActivePageName();
         F.Pages.ClearPages();
         F.DataControls.EnableDataControls(false);
         F.ShowStatusImage(1);
-        F.Messages.Error(QStringLiteral("There is not enough memory to show session #%1.").arg(row + 1));
+        if (show)
+            ShowSession(row, keepEdits);
+        done = true;
+    } catch (const std::bad_alloc&) {
     }
+    if (done)
+        return;
+    // The tables go, so that the message and the window have memory again. A session that could not be
+    // shown leaves no row selected (and there is nothing to leave); a session being left stays selected
+    // until the next one is. The message comes also when the window could not be put right in full.
+    try {
+        F.Progress.HideProgress();
+        if (show)
+            F.List.DropSelection();
+        F.Pages.ClearPages();
+        F.DataControls.EnableDataControls(false);
+        F.ShowStatusImage(1);
+    } catch (const std::bad_alloc&) {
+    }
+    if (show)
+        ReportOutOfMemory(F.Messages,
+                          [row] { return OutOfMemoryText(TMemoryCommand::ShowSession, QString::number(row + 1)); });
+    else
+        ReportOutOfMemory(F.Messages,
+                          [row] { return OutOfMemoryText(TMemoryCommand::LeaveSession, QString::number(row + 1)); });
 }
 
 void TSessionBuild::ShowSession(int row, bool keepEdits)

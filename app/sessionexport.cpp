@@ -2,6 +2,7 @@
 
 #include "app/changedlog.h"
 #include "app/fieldselection.h"
+#include "app/outofmemory.h"
 #include "app/pagedefs.h"
 #include "app/sensorpages.h"
 #include "app/sessionslist.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -112,7 +114,7 @@ TSessionExport::TSessionExport(IFileDialogService& fileDialogs, IMessageService&
 TSessionExport::~TSessionExport() = default;
 
 template <class F>
-bool TSessionExport::Reported(F&& write)
+bool TSessionExport::Reported(const QString& fileName, F&& write)
 {
     try {
         write();
@@ -121,12 +123,32 @@ bool TSessionExport::Reported(F&& write)
         FMessages.Error(QString::fromStdString(e.what()));
     } catch (const TTableError& e) {
         FMessages.Error(QString::fromStdString(e.what()));
+    } catch (const std::bad_alloc&) {
+        // The file being written was dropped on the way out: the target is as it was.
+        ReportOutOfMemory(FMessages,
+                          [&] { return OutOfMemoryText(TMemoryCommand::Export, QFileInfo(fileName).fileName()); });
     }
     return false;
 }
 
 TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions, const TWhat& what,
                                                    const QString& folder)
+{
+    FFileName.clear();
+    try {
+        return ExportChosen(sessions, what, folder);
+    } catch (const std::bad_alloc&) {
+        // The box names the file once it was chosen.
+        ReportOutOfMemory(FMessages, [this] {
+            return FFileName.isEmpty() ? OutOfMemoryText(TMemoryCommand::ExportData)
+                                       : OutOfMemoryText(TMemoryCommand::Export, QFileInfo(FFileName).fileName());
+        });
+    }
+    return TResult::Nothing;
+}
+
+TSessionExport::TResult TSessionExport::ExportChosen(const TSessionList& sessions, const TWhat& what,
+                                                     const QString& folder)
 {
     if (sessions.empty())
         return TResult::Nothing;  // nothing to write
@@ -180,6 +202,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
             break;
         FMessages.Error(*refusal);
     }
+    FFileName = *fileName;
     if (suffix == tlm)
         return ExportTlm(*fileName, sessions, what) ? TResult::Log : TResult::Nothing;
     // A table file holds what the pages show: it is written, after the user was told what it may lack.
@@ -196,7 +219,7 @@ TSessionExport::TResult TSessionExport::ExportData(const TSessionList& sessions,
     if (what.All)
         return ExportAllSessions(*fileName, sessions) ? TResult::Table : TResult::Nothing;
     const bool csv = suffix == FilterSuffix(CsvType);
-    const bool written = Reported([&] {
+    const bool written = Reported(*fileName, [&] {
         TExportFile file(FileNameOf(*fileName));
         ExportTable(*FWindow.Pages.Page(page).Table, csv, sessions, file);
         file.Commit();
@@ -224,8 +247,8 @@ std::optional<QString> TSessionExport::OpenLogRefusal(const QString& fileName) c
 
 void TSessionExport::ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out)
 {
+    TProgressHider hider(FProgress);  // also when showing it fails half way
     FProgress.ShowProgress(PreparingCaption, static_cast<int32_t>(table.RecordCount()) - 1);
-    TProgressHider hider(FProgress);
     TTempDropper dropper(FWindow.Temp);
     PrepareTempTable(FWindow.Temp, table);
     CopyToTempTable(FWindow.Temp, table, FProgress);
@@ -248,12 +271,14 @@ bool TSessionExport::ExportAllSessions(const QString& fileName, const TSessionLi
     // of them may ask again.
     FWindow.AskSaveSession(selected);
     const char separator = LocaleListSeparator();
-    const bool written = Reported([&] {
+    const bool written = Reported(fileName, [&] {
         TExportFile file(FileNameOf(fileName));
         bool first = true;
         const int count = static_cast<int>(sessions.size());
         for (int row = 0; row < count; ++row) {
             FWindow.List.SelectSession(row);  // rebuilds the tables for that session
+            if (SelectedSessionRow(FWindow.List, sessions) != row)
+                throw std::bad_alloc();  // memory ran out in the build (which said so): the file stops here
             if (!pages.TabVisible(page))
                 continue;  // its table received no rows
             if (!first) {
@@ -285,10 +310,10 @@ bool TSessionExport::ExportMixedData(const QString& fileName, const TSessionList
         FMessages.Warning(QStringLiteral("No data was selected."));
         return false;
     }
-    const bool written = Reported([&] {
+    const bool written = Reported(fileName, [&] {
+        TProgressHider hider(FProgress);
         FProgress.ShowProgress(PreparingCaption,
                                static_cast<int32_t>(std::min<uint64_t>(choice.Chosen.TotalRows, INT32_MAX)));
-        TProgressHider hider(FProgress);
         const THintSuffix hintSuffix = [this](const TTable& t) { return GetTableHintSuffix(t, FWindow.Pages); };
         const TMixedTable mixed = BuildMixedTable(choice.Chosen.Tables, hintSuffix, FProgress);
         TExportFile file(FileNameOf(fileName));
@@ -308,23 +333,27 @@ bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sess
         FWindow.ChangedLogTold();
         return false;
     }
+    if (!what.All && (what.Row < 0 || what.Row >= static_cast<int>(sessions.size()))) {
+        FMessages.Warning(QStringLiteral("Select session"));
+        return false;
+    }
     const std::string name = FileNameOf(fileName);
     TWriteProgress progress(FProgress);
     TWriteResult result;
-    if (what.All) {
-        FProgress.ShowProgress(ExportTlmCaption, LastIndex(sessions.size()));
-        TProgressHider hider(FProgress);
-        result = ExportAllSessionsToTlm(name, sessions, &progress);
-    } else {
-        if (what.Row < 0 || what.Row >= static_cast<int>(sessions.size())) {
-            FMessages.Warning(QStringLiteral("Select session"));
-            return false;
+    const bool ran = Reported(fileName, [&] {
+        if (what.All) {
+            TProgressHider hider(FProgress);
+            FProgress.ShowProgress(ExportTlmCaption, LastIndex(sessions.size()));
+            result = ExportAllSessionsToTlm(name, sessions, &progress);
+        } else {
+            const TTelemetrySession& session = *sessions[static_cast<size_t>(what.Row)];
+            TProgressHider hider(FProgress);
+            FProgress.ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
+            result = ExportSessionToTlm(name, session, &progress);
         }
-        const TTelemetrySession& session = *sessions[static_cast<size_t>(what.Row)];
-        FProgress.ShowProgress(ExportTlmCaption, LastIndex(session.Count()));
-        TProgressHider hider(FProgress);
-        result = ExportSessionToTlm(name, session, &progress);
-    }
+    });
+    if (!ran)
+        return false;
     if (!result.Ok) {
         const TLogBytes* changed = result.SourceChanged ? ChangedLogBytes(sessions) : nullptr;
         FMessages.Error(changed ? ChangedLogLogExportText(*changed) : QString::fromStdString(result.Error));

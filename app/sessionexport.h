@@ -64,14 +64,17 @@ public:
     void SetOpenLog(const QString& fileName, int sessions);
 
 private:
+    // ExportData without the box for memory running out.
+    TResult ExportChosen(const TSessionList& sessions, const TWhat& what, const QString& folder);
     bool ExportTlm(const QString& fileName, const TSessionList& sessions, const TWhat& what);
     // One page's table through the scratch table to the file: CSV or KML.
     void ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out);
     bool ExportAllSessions(const QString& fileName, const TSessionList& sessions);
     bool ExportMixedData(const QString& fileName, const TSessionList& sessions);
-    // Runs a write; its failure becomes an error box. Answers whether it succeeded.
+    // Runs a write of fileName; its failure, memory running out included, becomes an error box. Answers
+    // whether it succeeded.
     template <class F>
-    bool Reported(F&& write);
+    bool Reported(const QString& fileName, F&& write);
 
     // Why fileName may not take a ".tlm" of one session: it is the open log, which holds others.
     std::optional<QString> OpenLogRefusal(const QString& fileName) const;
@@ -82,4 +85,5 @@ private:
     TWindow FWindow;
     QString FOpenLog;
     int FOpenLogSessions = 0;
+    QString FFileName;  // the file the running export writes, once chosen
 };

@@ -101,6 +101,16 @@ int TSessionsView::SessionIn(const QModelIndexList& indexes) const
     return -1;
 }
 
+int TSessionsView::SessionIn(const QItemSelection& selection) const
+{
+    for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (const int session = FModel->SessionOf(FModel->index(row, 0, range.parent()));
+                session >= 0 && session < FModel->SessionCount())
+                return session;
+    return -1;
+}
+
 int TSessionsView::SelectedSession() const
 {
     return SessionIn(selectionModel()->selectedRows());
@@ -142,9 +152,9 @@ void TSessionsView::SelectionChanged(const QItemSelection& selected, const QItem
     if (FQuiet)
         return;
     // Leaving a session is told before selecting the next one.
-    if (const int left = SessionIn(deselected.indexes()); left >= 0)
+    if (const int left = SessionIn(deselected); left >= 0)
         emit SelectItem(left, false);
-    if (const int chosen = SessionIn(selected.indexes()); chosen >= 0)
+    if (const int chosen = SessionIn(selected); chosen >= 0)
         emit SelectItem(chosen, true);
 }
 

@@ -66,6 +66,9 @@ private:
     void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     // The first session among the indexes; -1 when none.
     int SessionIn(const QModelIndexList& indexes) const;
+    // The same for the rows of a selection, without allocating: the selection handler finds its session
+    // also when memory has run out.
+    int SessionIn(const QItemSelection& selection) const;
 
     TSessionsModel* FModel;
     bool FQuiet = false;         // the rows change: no selection signals

@@ -18,11 +18,16 @@ void TProgressModel::Step(int32_t position)
     FPercent = PercentText(position, FMaximum);
 }
 
-void TProgressModel::Hide()
+void TProgressModel::Hide() noexcept
 {
     FVisible = false;
-    FCaption = IdleCaption;
-    FPercent = IdlePercent;
+    try {
+        FCaption = IdleCaption;
+        FPercent = IdlePercent;
+    } catch (...) {
+        FCaption.clear();
+        FPercent.clear();
+    }
     FPosition = 0;
 }
 

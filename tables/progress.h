@@ -15,13 +15,20 @@ public:
     virtual void HideProgress() = 0;
 };
 
-// Hides the display when the operation's scope ends, however it ends.
+// Hides the display when the operation's scope ends, however it ends. A display that cannot be hidden
+// (memory ran out on the way) stays as it is: the operation's own error is the one that counts.
 class TProgressHider {
 public:
     explicit TProgressHider(IProgressDisplay& display) : FDisplay(display) {}
     TProgressHider(const TProgressHider&) = delete;
     TProgressHider& operator=(const TProgressHider&) = delete;
-    ~TProgressHider() { FDisplay.HideProgress(); }
+    ~TProgressHider()
+    {
+        try {
+            FDisplay.HideProgress();
+        } catch (...) {
+        }
+    }
 
 private:
     IProgressDisplay& FDisplay;
@@ -55,8 +62,9 @@ public:
     void Show(std::string caption, int32_t maximum);
     // Moves the bar and sets the percentage of the position in the current maximum.
     void Step(int32_t position);
-    // Back to idle: hidden, idle texts, position 0; the maximum stays.
-    void Hide();
+    // Back to idle: hidden, idle texts, position 0; the maximum stays. Never throws: without the memory
+    // for the idle caption the caption is left empty.
+    void Hide() noexcept;
 
     bool Visible() const { return FVisible; }
     const std::string& Caption() const { return FCaption; }

@@ -110,11 +110,18 @@ void TTable::Open()
     if (Active())
         return;
     if (FFields.empty() && !FFieldDefs.empty()) {
-        for (const auto& def : FFieldDefs) {
-            auto field = std::make_unique<TField>(*this, FieldCount(), def);
-            field->ComponentName = DefaultComponentName(FName, def.Name);
-            FColumns.push_back(&field->Column());
-            FFields.push_back(std::move(field));
+        // All the fields or none: a table whose fields ran out of memory half way opens anew next time.
+        try {
+            for (const auto& def : FFieldDefs) {
+                auto field = std::make_unique<TField>(*this, FieldCount(), def);
+                field->ComponentName = DefaultComponentName(FName, def.Name);
+                FColumns.push_back(&field->Column());
+                FFields.push_back(std::move(field));
+            }
+        } catch (...) {
+            FColumns.clear();
+            FFields.clear();
+            throw;
         }
         FAutoFields = true;
     }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
 #include <new>
 
 namespace {
@@ -9,12 +11,50 @@ namespace {
 std::atomic<std::size_t> Threshold{0};  // 0: disarmed
 std::atomic<bool> Refused{false};
 
-void* Allocate(std::size_t size)
+// The armed thread's hook: counting, refusing one index, refusing while a condition holds.
+enum class TMode { Off, Counting, AtIndex, While };
+std::atomic<TMode> Mode{TMode::Off};
+thread_local bool ArmedHere = false;
+std::size_t CountedSoFar = 0;  // touched by the armed thread only
+std::size_t RefusedIndex = 0;
+bool (*RefuseWhile)() = nullptr;
+
+// Whether the allocation was asked for by the program's code (or the C++ library on its behalf), not by
+// Qt's own libraries: Qt's widgets are built without exception support and do not survive an allocation
+// that throws inside them (a painter stays open, the window never paints again), whatever the program
+// does, so the counting modes leave Qt's allocations alone.
+bool ProgramAllocation(void* caller)
+{
+    Dl_info info;
+    return !::dladdr(caller, &info) || !info.dli_fname || !std::strstr(info.dli_fname, "libQt6");
+}
+
+void* Allocate(std::size_t size, void* caller)
 {
     const std::size_t threshold = Threshold.load(std::memory_order_relaxed);
     if (threshold != 0 && size >= threshold && Threshold.exchange(0) == threshold) {
         Refused = true;
         throw std::bad_alloc();
+    }
+    if (ArmedHere && Mode.load(std::memory_order_relaxed) != TMode::Off && ProgramAllocation(caller)) {
+        switch (Mode.load(std::memory_order_relaxed)) {
+        case TMode::Off: break;
+        case TMode::Counting: ++CountedSoFar; break;
+        case TMode::AtIndex:
+            if (CountedSoFar++ == RefusedIndex) {
+                Mode = TMode::Counting;
+                Refused = true;
+                throw std::bad_alloc();
+            }
+            break;
+        case TMode::While:
+            if (RefuseWhile()) {
+                Refused = true;
+                throw std::bad_alloc();
+            }
+            Mode = TMode::Off;  // the condition ended: memory is there again
+            break;
+        }
     }
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
@@ -34,6 +74,38 @@ void FailFrom(std::size_t bytes)
 void Disarm()
 {
     Threshold = 0;
+    Mode = TMode::Off;
+    ArmedHere = false;
+}
+
+void Count()
+{
+    Refused = false;
+    CountedSoFar = 0;
+    ArmedHere = true;
+    Mode = TMode::Counting;
+}
+
+void FailAt(std::size_t index)
+{
+    Refused = false;
+    CountedSoFar = 0;
+    RefusedIndex = index;
+    ArmedHere = true;
+    Mode = TMode::AtIndex;
+}
+
+void FailWhile(bool (*refuse)())
+{
+    Refused = false;
+    RefuseWhile = refuse;
+    ArmedHere = true;
+    Mode = TMode::While;
+}
+
+std::size_t Counted()
+{
+    return CountedSoFar;
 }
 
 bool Failed()
@@ -45,12 +117,12 @@ bool Failed()
 
 void* operator new(std::size_t size)
 {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 
 void* operator new[](std::size_t size)
 {
-    return Allocate(size);
+    return Allocate(size, __builtin_return_address(0));
 }
 
 void operator delete(void* p) noexcept
@@ -78,7 +150,7 @@ void operator delete[](void* p, std::size_t) noexcept
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
-        return Allocate(size);
+        return Allocate(size, __builtin_return_address(0));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -87,7 +159,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
-        return Allocate(size);
+        return Allocate(size, __builtin_return_address(0));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -82,6 +82,7 @@ struct TMessage {
     std::string Kind;  // "error", "warning", "information", "question"
     QString Text;
     friend bool operator==(const TMessage&, const TMessage&) = default;
+    friend void PrintTo(const TMessage& m, std::ostream* os) { *os << m.Kind << " \"" << m.Text.toStdString() << '"'; }
 };
 
 class TRecordingMessages final : public IMessageService {
@@ -121,11 +122,14 @@ public:
     std::optional<QString> GetSaveFileName(const TOpenDialogOptions& options) override
     {
         SaveAsked.push_back(options);
+        if (OnSave)
+            OnSave();
         return SaveAnswer;
     }
     std::optional<QString> Answer;
     std::vector<TOpenDialogOptions> Asked;
     std::optional<QString> SaveAnswer;  // the save dialog's answer; cancelled when empty
+    std::function<void()> OnSave;       // runs as the save dialog answers
     std::vector<TOpenDialogOptions> SaveAsked;
 };
 
