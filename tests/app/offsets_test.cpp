@@ -33,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace apptest;
 using namespace windowtest;
@@ -549,6 +550,31 @@ protected:
         ClickSession(0);
         ClickTab(AltPage);
     }
+    // OpenShown, then the last row deleted with the Delete key (Yes to its question) and a mark set on the
+    // second: the first flight, changed.
+    const TTelemetrySession* OpenShownAndEdit()
+    {
+        OpenShown();
+        Services.Messages.Answers = {true};
+        ClickRow(3);
+        QTest::keyClick(List(), Qt::Key_Delete);
+        RowMenu(1, QStringLiteral("Set altitude zero offset"));
+        EXPECT_TRUE(W->SessionChanged());
+        return W->Sessions()[0].get();
+    }
+    // The log saved from the edited flight holds it as edited (and with these poles, when given).
+    void ExpectSavedAsEdited(const QString& saved, std::optional<int> poles = std::nullopt)
+    {
+        TSessionList back;
+        const TParseResult read = ParseLogFile(saved.toStdString(), &back, {}, nullptr);
+        ASSERT_TRUE(read.Ok) << read.Error;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@50", "7b@100", "12@100", "12@200"}))
+            << "the new mark before its row, without the deleted row";
+        if (poles) {
+            EXPECT_EQ(back[0]->Poles(), *poles) << "saved as it was before the change";
+        }
+    }
     void ClickSession(int session)
     {
         TSessionsView& list = SessionsList(*W);
@@ -727,14 +753,8 @@ TEST_F(ChangedFlight, ACancelledSaveAsksAgainUntilSavedOrNo)
         Services.Messages.Log.clear();
         Services.FileDialogs.SaveAnswer.reset();
         Services.FileDialogs.SaveAsked.clear();
-        OpenShown();
-        // The last row deleted with the Delete key (Yes to its question), a mark set on the second.
-        Services.Messages.Answers = {true};
-        ClickRow(3);
-        QTest::keyClick(List(), Qt::Key_Delete);
-        RowMenu(1, QStringLiteral("Set altitude zero offset"));
-        ASSERT_TRUE(W->SessionChanged());
-        const TTelemetrySession* flight = W->Sessions()[0].get();
+        const TTelemetrySession* flight = nullptr;
+        ASSERT_NO_FATAL_FAILURE(flight = OpenShownAndEdit());
 
         // Yes, Cancel in the save dialog; asked again with the changes still there; then No or Yes.
         int asked = 0;
@@ -763,12 +783,7 @@ TEST_F(ChangedFlight, ACancelledSaveAsksAgainUntilSavedOrNo)
         EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), c.SaveAtLast ? 2u : 1u);
         EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
         if (c.SaveAtLast) {
-            TSessionList back;
-            const TParseResult read = ParseLogFile(saved.toStdString(), &back, {}, nullptr);
-            ASSERT_TRUE(read.Ok) << read.Error;
-            ASSERT_EQ(back.size(), 1u);
-            EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@50", "7b@100", "12@100", "12@200"}))
-                << "the new mark before its row, without the deleted row";
+            ASSERT_NO_FATAL_FAILURE(ExpectSavedAsEdited(saved));
         } else {
             EXPECT_FALSE(QFileInfo::exists(saved));
         }
@@ -812,14 +827,8 @@ TEST_F(ChangedFlight, ChangingPolesAndRatioAsksFirst)
         Services.Messages.Log.clear();
         Services.FileDialogs.SaveAnswer.reset();
         Services.FileDialogs.SaveAsked.clear();
-        OpenShown();
-        // The last row deleted with the Delete key (Yes to its question), a mark set on the second.
-        Services.Messages.Answers = {true};
-        ClickRow(3);
-        QTest::keyClick(List(), Qt::Key_Delete);
-        RowMenu(1, QStringLiteral("Set altitude zero offset"));
-        ASSERT_TRUE(W->SessionChanged());
-        const TTelemetrySession* flight = W->Sessions()[0].get();
+        const TTelemetrySession* flight = nullptr;
+        ASSERT_NO_FATAL_FAILURE(flight = OpenShownAndEdit());
 
         int asked = 0;
         Services.Messages.OnMessage = [&](const TMessage& m) {
@@ -851,13 +860,7 @@ TEST_F(ChangedFlight, ChangingPolesAndRatioAsksFirst)
         const auto yes = static_cast<size_t>(std::count(c.Answers.begin(), c.Answers.end(), true));
         EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), yes);
         if (c.SaveAt > 0) {
-            TSessionList back;
-            const TParseResult read = ParseLogFile(saved.toStdString(), &back, {}, nullptr);
-            ASSERT_TRUE(read.Ok) << read.Error;
-            ASSERT_EQ(back.size(), 1u);
-            EXPECT_EQ(Records(*back[0]), (QStringList{"12@0", "7b@50", "7b@100", "12@100", "12@200"}))
-                << "the new mark before its row, without the deleted row";
-            EXPECT_EQ(back[0]->Poles(), 0) << "saved as it was before the change";
+            ASSERT_NO_FATAL_FAILURE(ExpectSavedAsEdited(saved, 0));
         } else {
             EXPECT_FALSE(QFileInfo::exists(saved));
         }

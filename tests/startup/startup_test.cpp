@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pthread.h>
 #include <string>
@@ -50,14 +52,14 @@ struct TChildEnd {
     std::string Output;  // what the child wrote to its standard error
 };
 
-// Runs the program block in a child whose first operator-new block of at least `bytes` is refused while
-// the windows are made; a main window that comes up quits at once. Its settings and desktop files go to
-// `home`.
-TChildEnd StartWithOneRefusedBlock(std::size_t bytes, const std::string& home)
+// Runs the program block in a child, with its settings and desktop files in `home`; `setup` sets the
+// child's options before the program starts. Answers how the child ended, or nothing when it was still
+// there after a minute (it is killed then).
+std::optional<TChildEnd> RunProgram(const std::string& home, const std::function<void(TProgramOptions&)>& setup)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return {};
+        return TChildEnd{};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
@@ -69,23 +71,70 @@ TChildEnd StartWithOneRefusedBlock(std::size_t bytes, const std::string& home)
         int argc = 1;
         TProgramOptions options;
         options.SplashRounds = 0;
-        options.Prepared = [bytes] { allocfail::FailFrom(bytes); };
-        options.Shown = [](TfmMain&) {
-            allocfail::Disarm();  // start-up is over
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        };
+        setup(options);
         // As in the program's main: an error that escapes the program block ends the process (an abort).
         [&]() noexcept { _exit(ProgramMain(argc, argv, options)); }();
     }
     close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
     TChildEnd end;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        end.Output.append(buffer, static_cast<size_t>(n));
+    const auto readOutput = [&] {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+            end.Output.append(buffer, static_cast<size_t>(n));
+    };
+    pid_t done = 0;
+    for (int i = 0; i < 600 && done == 0; ++i) {
+        usleep(100 * 1000);
+        readOutput();
+        done = waitpid(child, &end.Status, WNOHANG);
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &end.Status, 0);
+    }
+    readOutput();
     close(fds[0]);
-    waitpid(child, &end.Status, 0);
+    if (done == 0)
+        return std::nullopt;
     return end;
+}
+
+// A main window that comes up quits at once.
+void QuitWhenShown(TfmMain&)
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+// A child that ended with 0 without the text (its window was shown), or with 1 and the text (start-up was
+// refused): counted in `shown` or `refused`.
+void CountShownOrRefused(const std::optional<TChildEnd>& end, int& shown, int& refused)
+{
+    ASSERT_TRUE(end.has_value()) << "the program was still there after a minute";
+    ASSERT_TRUE(WIFEXITED(end->Status)) << "ended by signal " << WTERMSIG(end->Status) << "\n" << end->Output;
+    const bool told = end->Output.find(StartUpMemoryText) != std::string::npos;
+    if (WEXITSTATUS(end->Status) == 0) {
+        EXPECT_FALSE(told);
+        ++shown;
+    } else {
+        EXPECT_EQ(WEXITSTATUS(end->Status), 1);
+        EXPECT_TRUE(told) << end->Output;
+        ++refused;
+    }
+}
+
+// The program block in a child whose first operator-new block of at least `bytes` is refused while the
+// windows are made.
+std::optional<TChildEnd> StartWithOneRefusedBlock(std::size_t bytes, const std::string& home)
+{
+    return RunProgram(home, [bytes](TProgramOptions& options) {
+        options.Prepared = [bytes] { allocfail::FailFrom(bytes); };
+        options.Shown = [](TfmMain& main) {
+            allocfail::Disarm();  // start-up is over
+            QuitWhenShown(main);
+        };
+    });
 }
 
 }  // namespace
@@ -100,17 +149,7 @@ TEST(StartUpOutOfMemory, ABlockRefusedWhileTheWindowsAreMadeEndsWithTheTextNotAn
     int shown = 0;
     for (std::size_t bytes = 16; bytes <= (std::size_t{8} << 20); bytes *= 2) {
         SCOPED_TRACE(std::to_string(bytes) + " bytes");
-        const TChildEnd end = StartWithOneRefusedBlock(bytes, folder);
-        ASSERT_TRUE(WIFEXITED(end.Status)) << "ended by signal " << WTERMSIG(end.Status) << "\n" << end.Output;
-        const bool told = end.Output.find(StartUpMemoryText) != std::string::npos;
-        if (WEXITSTATUS(end.Status) == 0) {
-            EXPECT_FALSE(told);
-            ++shown;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(end.Status), 1);
-            EXPECT_TRUE(told) << end.Output;
-            ++refused;
-        }
+        ASSERT_NO_FATAL_FAILURE(CountShownOrRefused(StartWithOneRefusedBlock(bytes, folder), shown, refused));
     }
     std::filesystem::remove_all(folder);
     EXPECT_GT(refused, 0) << "no refused block stopped start-up";
@@ -119,55 +158,15 @@ TEST(StartUpOutOfMemory, ABlockRefusedWhileTheWindowsAreMadeEndsWithTheTextNotAn
 
 namespace {
 
-// A main window that comes up quits at once.
-void QuitWhenShown(TfmMain&)
-{
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-}
-
-// Runs the program block in a child in which only `starts` drawing threads can be started (-1: any
-// number); `shown` runs once the main window is up, before the event loop. Answers how the child ended,
-// or nothing when it was still there after a minute (it is killed then).
+// The program block in a child in which only `starts` drawing threads can be started (-1: any number);
+// `shown` runs once the main window is up, before the event loop.
 std::optional<TChildEnd> StartWithDrawingStarts(int starts, const std::string& home,
                                                 void (*shown)(TfmMain&) = QuitWhenShown)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return TChildEnd{};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDERR_FILENO);
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-            setenv(name, home.c_str(), 1);
+    return RunProgram(home, [starts, shown](TProgramOptions& options) {
         DrawingStartsLeft = starts;
-        char arg0[] = "quorlin";
-        char* argv[] = {arg0, nullptr};
-        int argc = 1;
-        TProgramOptions options;
-        options.SplashRounds = 0;
         options.Shown = shown;
-        [&]() noexcept { _exit(ProgramMain(argc, argv, options)); }();
-    }
-    close(fds[1]);
-    TChildEnd end;
-    pid_t done = 0;
-    for (int i = 0; i < 600 && done == 0; ++i) {
-        usleep(100 * 1000);
-        done = waitpid(child, &end.Status, WNOHANG);
-    }
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &end.Status, 0);
-    }
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        end.Output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    if (done == 0)
-        return std::nullopt;
-    return end;
+    });
 }
 
 }  // namespace
@@ -184,18 +183,7 @@ TEST(StartUpDrawingThreads, AStartThatFailsAfterTheThreadsWereHeldNeverKeepsTheP
     int refused = 0;
     for (int starts = 0; starts <= 10; ++starts) {
         SCOPED_TRACE(std::to_string(starts) + " drawing thread starts");
-        const std::optional<TChildEnd> end = StartWithDrawingStarts(starts, folder);
-        ASSERT_TRUE(end.has_value()) << "the program was still there after a minute";
-        ASSERT_TRUE(WIFEXITED(end->Status)) << "ended by signal " << WTERMSIG(end->Status) << "\n" << end->Output;
-        const bool told = end->Output.find(StartUpMemoryText) != std::string::npos;
-        if (WEXITSTATUS(end->Status) == 0) {
-            EXPECT_FALSE(told);
-            ++shown;
-        } else {
-            EXPECT_EQ(WEXITSTATUS(end->Status), 1);
-            EXPECT_TRUE(told) << end->Output;
-            ++refused;
-        }
+        ASSERT_NO_FATAL_FAILURE(CountShownOrRefused(StartWithDrawingStarts(starts, folder), shown, refused));
     }
     std::filesystem::remove_all(folder);
     EXPECT_GT(refused, 0) << "no sweep case left the pool without a thread";
