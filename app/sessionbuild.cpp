@@ -60,12 +60,8 @@ void TSessionBuild::ChangeSelection(int row, bool selected, bool keepEdits)
         F.ShowStatusImage(1);
     } catch (const std::bad_alloc&) {
     }
-    if (show)
-        ReportOutOfMemory(F.Messages,
-                          [row] { return OutOfMemoryText(TMemoryCommand::ShowSession, QString::number(row + 1)); });
-    else
-        ReportOutOfMemory(F.Messages,
-                          [row] { return OutOfMemoryText(TMemoryCommand::LeaveSession, QString::number(row + 1)); });
+    const TMemoryCommand command = show ? TMemoryCommand::ShowSession : TMemoryCommand::LeaveSession;
+    ReportOutOfMemory(F.Messages, [row, command] { return OutOfMemoryText(command, QString::number(row + 1)); });
 }
 
 void TSessionBuild::ShowSession(int row, bool keepEdits)

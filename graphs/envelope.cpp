@@ -302,27 +302,18 @@ TColumnPoints ColumnPoints(std::span<const float> values, const TMinMaxPyramid& 
     const bool every = EnvelopeHasEverySample(bounds, values.size());
     const int64_t columns = static_cast<int64_t>(bounds.size()) - 1;
     PutInColumn(values, pyramid, bounds, every, column, r.Samples);
+    // For the valid sample nearest before (or after) the column, the point put for its column: in a column
+    // of extremes, the later (or earlier) one of them; outside the span, the sample itself.
     std::vector<uint32_t> next;
-    // The valid sample nearest before the column, and the point put for its column: in a column of extremes,
-    // the later one of them; outside the span, the sample itself.
-    const std::size_t start = std::min<std::size_t>(bounds[column], values.size());
-    if (const int64_t p = pyramid.PreviousValid(values, start); p >= 0) {
-        r.Before = p;
-        const int64_t c = ColumnOf(bounds, static_cast<std::size_t>(p));
-        if (!every && c >= 0 && c < columns) {
-            PutInColumn(values, pyramid, bounds, every, static_cast<std::size_t>(c), next);
-            r.Before = next.back();
-        }
-    }
-    const std::size_t end = std::min<std::size_t>(bounds[column + 1], values.size());
-    if (const int64_t n = pyramid.NextValid(values, end); n >= 0) {
-        r.After = n;
-        const int64_t c = ColumnOf(bounds, static_cast<std::size_t>(n));
-        if (!every && c >= 0 && c < columns) {
-            PutInColumn(values, pyramid, bounds, every, static_cast<std::size_t>(c), next);
-            r.After = next.front();
-        }
-    }
+    auto pointFor = [&](int64_t sample, bool before) -> int64_t {
+        const int64_t c = sample >= 0 ? ColumnOf(bounds, static_cast<std::size_t>(sample)) : -1;
+        if (every || c < 0 || c >= columns)
+            return sample;
+        PutInColumn(values, pyramid, bounds, every, static_cast<std::size_t>(c), next);
+        return before ? next.back() : next.front();
+    };
+    r.Before = pointFor(pyramid.PreviousValid(values, std::min<std::size_t>(bounds[column], values.size())), true);
+    r.After = pointFor(pyramid.NextValid(values, std::min<std::size_t>(bounds[column + 1], values.size())), false);
     auto gap = [&](int64_t from, int64_t to) {
         return from >= 0 && to > from + 1 &&
                pyramid.Query(values, static_cast<std::size_t>(from) + 1, static_cast<std::size_t>(to)).Gap;
