@@ -168,13 +168,14 @@ QString Tool(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
-// A virtual X display, on a number the server picks itself.
+// A virtual X display, on a number the server picks itself. It never resets: a server that resets when
+// its last client leaves (a finished probe, a closed viewer) refuses the clients that connect meanwhile.
 class TVirtualDisplay {
 public:
     TVirtualDisplay()
     {
-        FServer.start(ToolPath("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+        FServer.start(ToolPath("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
         while (!number.contains('\n') && FServer.waitForReadyRead(20000))
@@ -387,6 +388,51 @@ bool HasTools(const std::vector<const char*>& names, std::string& missing)
 }
 
 }  // namespace
+
+// The sweeps' display outlives each client that leaves it last (a probe, a closed viewer): a server that
+// resets then would refuse the clients connecting meanwhile, and the viewer would end without a window.
+// A reset also drops what the clients put on the root window, which the next client looks for here.
+TEST(StartUpUnderLimitsOwnProcess, TheDisplayDoesNotResetWhenItsLastClientLeaves)
+{
+    std::string missing;
+    if (!HasTools({"Xvfb"}, missing))
+        GTEST_SKIP() << "missing:" << missing << " (scripts/deps.sh installs them)";
+    TVirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "the virtual X server did not start";
+    const QByteArray name = display.Name().toLocal8Bit();
+    const std::string mark = "left by the first client";
+    {
+        xcb_connection_t* first = xcb_connect(name.constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(first), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(first)).data->root;
+        std::free(xcb_request_check(first, xcb_change_property_checked(first, XCB_PROP_MODE_REPLACE, root,
+                                                                         XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                                                                         static_cast<uint32_t>(mark.size()),
+                                                                         mark.data())));
+        xcb_disconnect(first);  // the only client: a resetting server starts over now
+    }
+    // A server in the middle of its reset refuses the connection: tried again for a while.
+    xcb_connection_t* next = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        next = xcb_connect(name.constData(), nullptr);
+        if (xcb_connection_has_error(next) == 0 || clock.elapsed() > 10000)
+            break;
+        xcb_disconnect(next);
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(xcb_connection_has_error(next), 0) << "the display took no client after its last one left";
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(next)).data->root;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        next, xcb_get_property(next, 0, root, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024), nullptr);
+    const std::string kept = reply ? std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                 static_cast<size_t>(xcb_get_property_value_length(reply)))
+                                   : std::string();
+    std::free(reply);
+    xcb_disconnect(next);
+    EXPECT_EQ(kept, mark) << "the server reset when its last client left";
+}
 
 TEST(StartUpUnderLimitsOwnProcess, AddressSpaceLimits)
 {
