@@ -125,8 +125,10 @@ bool TSessionCommands::ExportData(int row, bool single)
     what.Mix = F.DataControls.MixChecked();
     if (F.Export.ExportData(F.Sessions, what, F.DialogFolder()) != TSessionExport::TResult::Log)
         return false;
-    // The change is in the log written.
-    FSessionChanged = false;
+    // Only a log of the shown session holds its change; one of every session holds them as read, and
+    // the change was settled by the save question before it was written.
+    if (!what.All)
+        FSessionChanged = false;
     return true;
 }
 

@@ -37,7 +37,7 @@ public:
     explicit TSessionCommands(const TParts& parts, QObject* parent = nullptr);
 
     // Set when rows of the selected session were deleted or its marks changed; cleared by No to the save
-    // question and by a written ".tlm" file.
+    // question and by a written ".tlm" file of that session.
     bool SessionChanged() const { return FSessionChanged; }
     void SetSessionChanged(bool changed) { FSessionChanged = changed; }
     // The save question for the row's session when it was changed (nothing for row -1), asked until the
@@ -45,8 +45,9 @@ public:
     void AskSaveSession(int row);
     // The export command: for a row (menu, save question) a ".tlm" of its session, or of all sessions
     // with "Export all sessions" unless `single` (the save question); from the Export button (row -1)
-    // a ".tlm", CSV or KML file as the boxes and the chosen name say. Answers whether a ".tlm" was
-    // written (which clears the change).
+    // a ".tlm", CSV or KML file as the boxes and the chosen name say; a changed session is offered for
+    // saving before every session is written. Answers whether a ".tlm" was written (one of the selected
+    // session clears the change).
     bool ExportData(int row, bool single = false);
 
 private:

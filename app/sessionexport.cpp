@@ -245,6 +245,14 @@ std::optional<QString> TSessionExport::OpenLogRefusal(const QString& fileName) c
         .arg(others == 1 ? QStringLiteral("one") : QString::number(others));
 }
 
+void TSessionExport::OfferChangedSession(const TSessionList& sessions)
+{
+    // A Yes runs an export of its own; the file of this one is named again afterwards.
+    const QString fileName = FFileName;
+    FWindow.AskSaveSession(SelectedSessionRow(FWindow.List, sessions));
+    FFileName = fileName;
+}
+
 void TSessionExport::ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out)
 {
     TProgressHider hider(FProgress);  // also when showing it fails half way
@@ -267,9 +275,8 @@ bool TSessionExport::ExportAllSessions(const QString& fileName, const TSessionLi
     const int page = pages.ActivePage();
     TTable& table = *pages.Page(page).Table;
     const int selected = SelectedSessionRow(FWindow.List, sessions);
-    // A changed session is offered for saving now: the selections below leave every session, and none
-    // of them may ask again.
-    FWindow.AskSaveSession(selected);
+    // The selections below leave every session, and none of them may ask again.
+    OfferChangedSession(sessions);
     const char separator = LocaleListSeparator();
     const bool written = Reported(fileName, [&] {
         TExportFile file(FileNameOf(fileName));
@@ -337,6 +344,9 @@ bool TSessionExport::ExportTlm(const QString& fileName, const TSessionList& sess
         FMessages.Warning(QStringLiteral("Select session"));
         return false;
     }
+    // Every session is written as read: a changed one is saved as edited first, or its change dropped.
+    if (what.All)
+        OfferChangedSession(sessions);
     const std::string name = FileNameOf(fileName);
     TWriteProgress progress(FProgress);
     TWriteResult result;

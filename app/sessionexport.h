@@ -76,6 +76,9 @@ private:
     template <class F>
     bool Reported(const QString& fileName, F&& write);
 
+    // The save question for the shown session, before an export of every session: those hold the
+    // sessions as read, not the shown one's change.
+    void OfferChangedSession(const TSessionList& sessions);
     // Why fileName may not take a ".tlm" of one session: it is the open log, which holds others.
     std::optional<QString> OpenLogRefusal(const QString& fileName) const;
 

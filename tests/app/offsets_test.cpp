@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QContextMenuEvent>
@@ -550,17 +551,24 @@ protected:
         ClickSession(0);
         ClickTab(AltPage);
     }
-    // OpenShown, then the last row deleted with the Delete key (Yes to its question) and a mark set on the
-    // second: the first flight, changed.
-    const TTelemetrySession* OpenShownAndEdit()
+    // OpenShown, then the last row deleted with the Delete key (Yes to its question): the first flight,
+    // changed.
+    const TTelemetrySession* OpenShownAndDeleteLastRow()
     {
         OpenShown();
         Services.Messages.Answers = {true};
         ClickRow(3);
         QTest::keyClick(List(), Qt::Key_Delete);
-        RowMenu(1, QStringLiteral("Set altitude zero offset"));
         EXPECT_TRUE(W->SessionChanged());
         return W->Sessions()[0].get();
+    }
+    // OpenShownAndDeleteLastRow, then a mark set on the second row.
+    const TTelemetrySession* OpenShownAndEdit()
+    {
+        const TTelemetrySession* flight = OpenShownAndDeleteLastRow();
+        RowMenu(1, QStringLiteral("Set altitude zero offset"));
+        EXPECT_TRUE(W->SessionChanged());
+        return flight;
     }
     // The log saved from the edited flight holds it as edited (and with these poles, when given).
     void ExpectSavedAsEdited(const QString& saved, std::optional<int> poles = std::nullopt)
@@ -652,6 +660,17 @@ protected:
             records << QStringLiteral("%1@%2")
                            .arg(static_cast<int>(r->SensorID()), 2, 16, QLatin1Char('0'))
                            .arg(r->Timestamp());
+        return records;
+    }
+    // The records of each flight the log holds, read back.
+    static std::vector<QStringList> LogRecords(const QString& path)
+    {
+        TSessionList back;
+        const TParseResult read = ParseLogFile(path.toStdString(), &back, {}, nullptr);
+        EXPECT_TRUE(read.Ok) << path.toStdString() << ": " << read.Error;
+        std::vector<QStringList> records;
+        for (const auto& session : back)
+            records.push_back(Records(*session));
         return records;
     }
 };
@@ -881,6 +900,104 @@ TEST_F(ChangedFlight, ChangingPolesAndRatioAsksFirst)
         ClickSession(1);
         EXPECT_EQ(Services.Messages.Log.size(), told);
         EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), yes);
+    }
+}
+
+// Regression: with "Export all sessions" ticked, a ".tlm" export wrote every flight as read, the deleted
+// rows included, asked nothing, and counted the changed flight as saved: its deletions were lost without a
+// word. The changed flight is offered for saving first, as a CSV of every flight does, while it is still
+// shown as edited and before anything is written; only a log of that flight settles the question, and
+// the log of every flight still holds them all as read, also written over the open log.
+TEST_F(ChangedFlight, ALogOfEveryFlightOffersTheChangedOneForSavingFirst)
+{
+    enum class TRoute { ExportButton, SessionsMenu };
+    struct TCase {
+        const char* What;
+        TRoute Route;
+        bool All;                  // "Export all sessions" ticked
+        bool OverOpenLog;          // the log is written over the open one; else a new file
+        std::deque<bool> Answers;  // to the save questions
+        int SaveAt;                // the question whose Yes gets a name in the save dialog (0: none)
+    } cases[] = {
+        {"Export button, No", TRoute::ExportButton, true, false, {false}, 0},
+        {"Export button, Yes, saved", TRoute::ExportButton, true, false, {true}, 1},
+        {"Export button, Yes and Cancel, then No", TRoute::ExportButton, true, false, {true, false}, 0},
+        {"flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, false, {true, true}, 2},
+        {"flights menu, No", TRoute::SessionsMenu, true, false, {false}, 0},
+        {"over the open log, No", TRoute::ExportButton, true, true, {false}, 0},
+        {"over the open log, Yes, saved", TRoute::ExportButton, true, true, {true}, 1},
+        {"over the open log from the flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, true,
+         {true, true}, 2},
+        {"the changed flight alone, Export button", TRoute::ExportButton, false, false, {}, 0},
+        {"the changed flight alone, flights menu", TRoute::SessionsMenu, false, false, {}, 0},
+    };
+    const QStringList edited{"12@0", "7b@50", "12@100", "12@200"};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString saved = Files.Path(QStringLiteral("saved.tlm"));
+        const QString newLog = Files.Path(QStringLiteral("exported.tlm"));
+        QFile::remove(saved);
+        QFile::remove(newLog);
+        Services.Messages.Log.clear();
+        Services.FileDialogs.SaveAsked.clear();
+        const TTelemetrySession* flight = nullptr;
+        ASSERT_NO_FATAL_FAILURE(flight = OpenShownAndDeleteLastRow());
+        const QString target = c.OverOpenLog ? W->FullFileName() : newLog;
+        const std::vector<QStringList> asRead = LogRecords(W->FullFileName());
+        ASSERT_EQ(asRead, (std::vector<QStringList>{{"12@0", "7b@50", "12@100", "12@200", "12@300"},
+                                                    {"12@0", "12@100"}}));
+        const std::string before = Contents(target);
+
+        int asked = 0;
+        Services.Messages.OnMessage = [&](const TMessage& m) {
+            if (!(m == SaveSessionQuestion))
+                return;
+            ++asked;
+            EXPECT_EQ(Contents(target), before) << "asked before the log is written";
+            EXPECT_TRUE(flight->HasDeletedRows());
+            EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50"})) << "shown as edited";
+            if (asked == c.SaveAt)
+                Services.FileDialogs.SaveAnswer = saved;
+            else
+                Services.FileDialogs.SaveAnswer.reset();  // Cancel, where the answer is Yes
+        };
+        auto* all = Find<QCheckBox>("cbExportAll");
+        if (all->isChecked() != c.All)
+            QTest::keyClick(all, Qt::Key_Space);
+        ASSERT_EQ(all->isChecked(), c.All);
+        Services.Messages.Answers = c.Answers;
+        Services.FileDialogs.SaveAnswer = target;
+        switch (c.Route) {
+        case TRoute::ExportButton: QTest::mouseClick(Find<QPushButton>("btExport"), Qt::LeftButton); break;
+        case TRoute::SessionsMenu: SessionsMenu(0, QStringLiteral("Export")); break;
+        }
+        Services.Messages.OnMessage = nullptr;
+
+        std::vector<TMessage> expected{DeleteRecordsQuestion};
+        expected.insert(expected.end(), c.Answers.size(), SaveSessionQuestion);
+        EXPECT_EQ(Services.Messages.Log, expected);
+        // The log's own dialog, then one for each Yes.
+        const auto yes = static_cast<size_t>(std::count(c.Answers.begin(), c.Answers.end(), true));
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1 + yes);
+        if (c.SaveAt > 0) {
+            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{edited}) << "saved without the deleted row";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+        if (c.All) {
+            EXPECT_EQ(LogRecords(target), asRead) << "every flight as read, the deleted row included";
+        } else {
+            EXPECT_EQ(LogRecords(target), std::vector<QStringList>{edited});
+        }
+        EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
+
+        // Nothing is left to ask: leaving the flight, showing it again and leaving it say nothing.
+        const size_t told = Services.Messages.Log.size();
+        ClickSession(1);
+        ClickSession(0);
+        ClickSession(1);
+        EXPECT_EQ(Services.Messages.Log.size(), told);
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1 + yes);
     }
 }
 

@@ -303,6 +303,7 @@ TEST_F(Sessions, ExportCommands)
     EXPECT_FALSE(QFileInfo::exists(Files.Path("table.csv")));
 
     // A file that cannot be written: the reason, and nothing else changes.
+    Find<QCheckBox>("cbExportAll")->click();
     Services.Messages.Log.clear();
     m.SetSessionChanged(true);
     Services.FileDialogs.SaveAnswer = Files.Path("missing/folder/x.tlm");
