@@ -13,9 +13,11 @@
 #include "tables/kmlexport.h"
 #include "tables/scratchtable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
@@ -96,6 +98,25 @@ bool SameFile(const QString& a, const QString& b)
     struct stat sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Where a file of that name is, or would be made: the folder with its links resolved, and the name.
+QString ResolvedPath(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString folder = info.absolutePath();
+    const QString canonical = QDir(folder).canonicalPath();
+    return QDir::cleanPath((canonical.isEmpty() ? folder : canonical) + QLatin1Char('/') + info.fileName());
+}
+
+// Whether a write to either name would write the other's file: the same device and inode where both
+// exist, the same resolved path where neither does yet.
+bool SameTarget(const QString& a, const QString& b)
+{
+    const bool aExists = QFileInfo::exists(a);
+    if (aExists != QFileInfo::exists(b))
+        return false;
+    return aExists ? SameFile(a, b) : ResolvedPath(a) == ResolvedPath(b);
 }
 
 }  // namespace
@@ -195,9 +216,12 @@ TSessionExport::TResult TSessionExport::ExportChosen(const TSessionList& session
             FMessages.Error(RefusedExportNameText(*fileName, accepted));
             return TResult::Nothing;
         }
-        // One session written over the open log would take the log's other sessions with it: the user is
-        // told and asked for another name.
-        const std::optional<QString> refusal = suffix == tlm && !what.All ? OpenLogRefusal(*fileName) : std::nullopt;
+        // One session written over the open log would take the log's other sessions with it, and a save
+        // into the file that the export in progress is about to write would be replaced at once: the user
+        // is told and asked for another name.
+        std::optional<QString> refusal = PendingTargetRefusal(*fileName);
+        if (!refusal && suffix == tlm && !what.All)
+            refusal = OpenLogRefusal(*fileName);
         if (!refusal)
             break;
         FMessages.Error(*refusal);
@@ -245,12 +269,27 @@ std::optional<QString> TSessionExport::OpenLogRefusal(const QString& fileName) c
         .arg(others == 1 ? QStringLiteral("one") : QString::number(others));
 }
 
+std::optional<QString> TSessionExport::PendingTargetRefusal(const QString& fileName) const
+{
+    if (FPendingTarget.isEmpty() || !SameTarget(fileName, FPendingTarget))
+        return std::nullopt;
+    return QStringLiteral("\"%1\" is the file that the export of every flight is about to write; this flight saved "
+                          "there would be overwritten by it at once and its changes lost. Choose another name.")
+        .arg(QFileInfo(fileName).fileName());
+}
+
 void TSessionExport::OfferChangedSession(const TSessionList& sessions)
 {
-    // A Yes runs an export of its own; the file of this one is named again afterwards.
+    // A Yes runs an export of its own, which may not take this one's file; this one's file is named
+    // again afterwards.
     const QString fileName = FFileName;
+    const QString pending = FPendingTarget;
+    FPendingTarget = fileName;
+    const auto restore = qScopeGuard([&] {
+        FPendingTarget = pending;
+        FFileName = fileName;
+    });
     FWindow.AskSaveSession(SelectedSessionRow(FWindow.List, sessions));
-    FFileName = fileName;
 }
 
 void TSessionExport::ExportTable(TTable& table, bool csv, const TSessionList& sessions, ITextSink& out)

@@ -81,6 +81,9 @@ private:
     void OfferChangedSession(const TSessionList& sessions);
     // Why fileName may not take a ".tlm" of one session: it is the open log, which holds others.
     std::optional<QString> OpenLogRefusal(const QString& fileName) const;
+    // Why fileName may not take the save asked for by OfferChangedSession: it is the file of the export
+    // that asked, under any name.
+    std::optional<QString> PendingTargetRefusal(const QString& fileName) const;
 
     IFileDialogService& FFileDialogs;
     IMessageService& FMessages;
@@ -88,5 +91,6 @@ private:
     TWindow FWindow;
     QString FOpenLog;
     int FOpenLogSessions = 0;
-    QString FFileName;  // the file the running export writes, once chosen
+    QString FFileName;       // the file the running export writes, once chosen
+    QString FPendingTarget;  // the file of an export of every session while its save question is up
 };

@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Texts in test messages.
@@ -124,12 +125,14 @@ public:
         SaveAsked.push_back(options);
         if (OnSave)
             OnSave();
-        return SaveAnswer;
+        return std::exchange(SaveAnswer, std::nullopt);
     }
     std::optional<QString> Answer;
     std::vector<TOpenDialogOptions> Asked;
-    std::optional<QString> SaveAnswer;  // the save dialog's answer; cancelled when empty
-    std::function<void()> OnSave;       // runs as the save dialog answers
+    // The save dialog's next answer, used up by it: a dialog asked again is cancelled unless a new answer
+    // was set (by OnSave, say), so that a name refused again and again cannot hold a test.
+    std::optional<QString> SaveAnswer;
+    std::function<void()> OnSave;  // runs as the save dialog comes up, before its answer is taken
     std::vector<TOpenDialogOptions> SaveAsked;
 };
 

@@ -287,10 +287,12 @@ TEST_F(Export, AllSessionsIntoOneCsv)
     m.SetSessionChanged(true);
     Services.Messages.Log.clear();
     Services.Messages.Answers = {true, false};
+    Services.FileDialogs.OnSave = [this] { Services.FileDialogs.SaveAnswer = Files.Path("all.csv"); };
     {
         const TLocaleOverride german(QLocale(QLocale::German, QLocale::Germany));
         ExportTo(QStringLiteral("all.csv"));
     }
+    Services.FileDialogs.OnSave = nullptr;
     EXPECT_EQ(Services.Messages.Log,
               (std::vector<TMessage>{{"question", SaveQuestion},
                                      {"error", "\"all.csv\" was not written: this export writes only a file whose "

@@ -9,6 +9,7 @@
 #include "app/sensorpages.h"
 #include "core/altzero.h"
 #include "core/decoders_flight.h"
+#include "support/folderfiles.h"
 #include "windowtest.h"
 
 #include <QAbstractItemModelTester>
@@ -33,8 +34,11 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace apptest;
 using namespace windowtest;
@@ -583,6 +587,18 @@ protected:
             EXPECT_EQ(back[0]->Poles(), *poles) << "saved as it was before the change";
         }
     }
+    // Nothing is left to ask about the first flight: leaving it, showing it again and leaving it say
+    // nothing and bring no save dialog.
+    void ExpectNothingLeftToAsk()
+    {
+        const size_t told = Services.Messages.Log.size();
+        const size_t dialogs = Services.FileDialogs.SaveAsked.size();
+        ClickSession(1);
+        ClickSession(0);
+        ClickSession(1);
+        EXPECT_EQ(Services.Messages.Log.size(), told);
+        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), dialogs);
+    }
     void ClickSession(int session)
     {
         TSessionsView& list = SessionsList(*W);
@@ -906,60 +922,67 @@ TEST_F(ChangedFlight, ChangingPolesAndRatioAsksFirst)
 // Regression: with "Export all sessions" ticked, a ".tlm" export wrote every flight as read, the deleted
 // rows included, asked nothing, and counted the changed flight as saved: its deletions were lost without a
 // word. The changed flight is offered for saving first, as a CSV of every flight does, while it is still
-// shown as edited and before anything is written; only a log of that flight settles the question, and
-// the log of every flight still holds them all as read, also written over the open log.
-TEST_F(ChangedFlight, ALogOfEveryFlightOffersTheChangedOneForSavingFirst)
+// shown as edited and before anything is written (no file opened beside the target, no progress up); only
+// a log of that flight settles the question, and the log of every flight still holds them all as read,
+// also written over the open log.
+TEST_F(ChangedFlight, AnExportOfEveryFlightOffersTheChangedOneForSavingFirst)
 {
     enum class TRoute { ExportButton, SessionsMenu };
     struct TCase {
         const char* What;
         TRoute Route;
         bool All;                  // "Export all sessions" ticked
-        bool OverOpenLog;          // the log is written over the open one; else a new file
+        const char* Target;        // the file written, in the test's folder; the open log when null
         std::deque<bool> Answers;  // to the save questions
         int SaveAt;                // the question whose Yes gets a name in the save dialog (0: none)
     } cases[] = {
-        {"Export button, No", TRoute::ExportButton, true, false, {false}, 0},
-        {"Export button, Yes, saved", TRoute::ExportButton, true, false, {true}, 1},
-        {"Export button, Yes and Cancel, then No", TRoute::ExportButton, true, false, {true, false}, 0},
-        {"flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, false, {true, true}, 2},
-        {"flights menu, No", TRoute::SessionsMenu, true, false, {false}, 0},
-        {"over the open log, No", TRoute::ExportButton, true, true, {false}, 0},
-        {"over the open log, Yes, saved", TRoute::ExportButton, true, true, {true}, 1},
-        {"over the open log from the flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, true,
+        {"Export button, No", TRoute::ExportButton, true, "exported.tlm", {false}, 0},
+        {"Export button, Yes, saved", TRoute::ExportButton, true, "exported.tlm", {true}, 1},
+        {"Export button, Yes and Cancel, then No", TRoute::ExportButton, true, "exported.tlm", {true, false}, 0},
+        {"flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, "exported.tlm", {true, true}, 2},
+        {"flights menu, No", TRoute::SessionsMenu, true, "exported.tlm", {false}, 0},
+        {"over the open log, No", TRoute::ExportButton, true, nullptr, {false}, 0},
+        {"over the open log, Yes, saved", TRoute::ExportButton, true, nullptr, {true}, 1},
+        {"over the open log from the flights menu, Yes and Cancel, then saved", TRoute::SessionsMenu, true, nullptr,
          {true, true}, 2},
-        {"the changed flight alone, Export button", TRoute::ExportButton, false, false, {}, 0},
-        {"the changed flight alone, flights menu", TRoute::SessionsMenu, false, false, {}, 0},
+        {"a CSV, Yes, saved", TRoute::ExportButton, true, "exported.csv", {true}, 1},
+        {"a CSV, No", TRoute::ExportButton, true, "exported.csv", {false}, 0},
+        {"the changed flight alone, Export button", TRoute::ExportButton, false, "exported.tlm", {}, 0},
+        {"the changed flight alone, flights menu", TRoute::SessionsMenu, false, "exported.tlm", {}, 0},
     };
     const QStringList edited{"12@0", "7b@50", "12@100", "12@200"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         const QString saved = Files.Path(QStringLiteral("saved.tlm"));
-        const QString newLog = Files.Path(QStringLiteral("exported.tlm"));
         QFile::remove(saved);
-        QFile::remove(newLog);
+        if (c.Target)
+            QFile::remove(Files.Path(QString::fromLatin1(c.Target)));
         Services.Messages.Log.clear();
         Services.FileDialogs.SaveAsked.clear();
         const TTelemetrySession* flight = nullptr;
         ASSERT_NO_FATAL_FAILURE(flight = OpenShownAndDeleteLastRow());
-        const QString target = c.OverOpenLog ? W->FullFileName() : newLog;
+        const QString target = c.Target ? Files.Path(QString::fromLatin1(c.Target)) : W->FullFileName();
+        const bool csv = target.endsWith(QStringLiteral(".csv"));
         const std::vector<QStringList> asRead = LogRecords(W->FullFileName());
         ASSERT_EQ(asRead, (std::vector<QStringList>{{"12@0", "7b@50", "12@100", "12@200", "12@300"},
                                                     {"12@0", "12@100"}}));
         const std::string before = Contents(target);
+        const std::string dir = QFileInfo(saved).absolutePath().toStdString();
+        const std::vector<std::string> folder = tlmtest::FilesIn(dir);
 
         int asked = 0;
         Services.Messages.OnMessage = [&](const TMessage& m) {
             if (!(m == SaveSessionQuestion))
                 return;
             ++asked;
-            EXPECT_EQ(Contents(target), before) << "asked before the log is written";
+            EXPECT_EQ(Contents(target), before) << "asked before the file is written";
+            EXPECT_EQ(tlmtest::FilesIn(dir), folder) << "nothing made yet";
+            EXPECT_EQ(tlmtest::FilesOpenForWritingIn(dir), std::vector<std::string>{}) << "nothing opened yet";
+            EXPECT_FALSE(W->Progress().Visible());
             EXPECT_TRUE(flight->HasDeletedRows());
             EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50"})) << "shown as edited";
             if (asked == c.SaveAt)
                 Services.FileDialogs.SaveAnswer = saved;
-            else
-                Services.FileDialogs.SaveAnswer.reset();  // Cancel, where the answer is Yes
         };
         auto* all = Find<QCheckBox>("cbExportAll");
         if (all->isChecked() != c.All)
@@ -976,7 +999,7 @@ TEST_F(ChangedFlight, ALogOfEveryFlightOffersTheChangedOneForSavingFirst)
         std::vector<TMessage> expected{DeleteRecordsQuestion};
         expected.insert(expected.end(), c.Answers.size(), SaveSessionQuestion);
         EXPECT_EQ(Services.Messages.Log, expected);
-        // The log's own dialog, then one for each Yes.
+        // The export's own dialog, then one for each Yes.
         const auto yes = static_cast<size_t>(std::count(c.Answers.begin(), c.Answers.end(), true));
         EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1 + yes);
         if (c.SaveAt > 0) {
@@ -984,20 +1007,114 @@ TEST_F(ChangedFlight, ALogOfEveryFlightOffersTheChangedOneForSavingFirst)
         } else {
             EXPECT_FALSE(QFileInfo::exists(saved));
         }
-        if (c.All) {
+        if (csv) {
+            EXPECT_EQ(Contents(target), "\xEF\xBB\xBF"
+                                        "Timestamp,Altitude (m),Max Altitude (m)\r\n"
+                                        "0:00:00.00,10.00,n/a\r\n0:00:01.00,7.50,n/a\r\n0:00:02.00,17.50,n/a\r\n"
+                                        ",\r\n,\r\n"
+                                        "Timestamp,Altitude (m),Max Altitude (m)\r\n"
+                                        "0:00:00.00,7.00,n/a\r\n0:00:01.00,8.00,n/a\r\n")
+                << "every flight as the pages show it";
+        } else if (c.All) {
             EXPECT_EQ(LogRecords(target), asRead) << "every flight as read, the deleted row included";
         } else {
             EXPECT_EQ(LogRecords(target), std::vector<QStringList>{edited});
         }
         EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
 
-        // Nothing is left to ask: leaving the flight, showing it again and leaving it say nothing.
-        const size_t told = Services.Messages.Log.size();
-        ClickSession(1);
-        ClickSession(0);
-        ClickSession(1);
-        EXPECT_EQ(Services.Messages.Log.size(), told);
-        EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1 + yes);
+        ASSERT_NO_FATAL_FAILURE(ExpectNothingLeftToAsk());
+    }
+}
+
+// Regression: Yes to the question that an export of every flight asks first opened a save dialog that
+// took the export's own file: the flight was written there with its changes and at once replaced by every
+// flight as read, without a word, and counted as saved. That file is refused under any name for it, in
+// words that name it, and the dialog comes again; Cancel there asks the question again.
+TEST_F(ChangedFlight, TheFlightsSaveNeverTakesTheFileTheExportIsAboutToWrite)
+{
+    struct TCase {
+        const char* What;
+        const char* Again;  // the name the flight's save dialog gets first, in the test's folder
+        bool OnDisk;        // "all.tlm" is there before (its replace question answered Yes)
+        bool SaveAtLast;    // the dialog asked again gets "saved.tlm"; else it is cancelled and then No
+    } cases[] = {
+        {"its name", "all.tlm", false, true},
+        {"with ./", "./all.tlm", false, true},
+        {"through a linked folder", "linked/all.tlm", false, true},
+        {"its name, on disk", "all.tlm", true, true},
+        {"with ./, on disk", "./all.tlm", true, true},
+        {"through a linked folder, on disk", "linked/all.tlm", true, true},
+        {"a hard link, on disk", "hard.tlm", true, true},
+        {"its name, then Cancel and No", "all.tlm", false, false},
+        {"through a linked folder, on disk, then Cancel and No", "linked/./all.tlm", true, false},
+    };
+    const QString log = Files.Path(QStringLiteral("all.tlm"));
+    const QString hard = Files.Path(QStringLiteral("hard.tlm"));
+    const QString saved = Files.Path(QStringLiteral("saved.tlm"));
+    ASSERT_TRUE(QFile::link(QFileInfo(log).absolutePath(), Files.Path(QStringLiteral("linked"))));
+    const QStringList edited{"12@0", "7b@50", "12@100", "12@200"};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const QString& file : {log, hard, saved})
+            QFile::remove(file);
+        Services.Messages.Log.clear();
+        Services.FileDialogs.SaveAsked.clear();
+        const TTelemetrySession* flight = nullptr;
+        ASSERT_NO_FATAL_FAILURE(flight = OpenShownAndDeleteLastRow());
+        const std::vector<QStringList> asRead = LogRecords(W->FullFileName());
+        if (c.OnDisk) {
+            ASSERT_NO_FATAL_FAILURE(WriteFile(log, "an older file"));
+            ASSERT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(hard).constData()), 0);
+        }
+        const std::string before = Contents(log);
+        const QString again = Files.Path(QString::fromLatin1(c.Again));
+        const TMessage refused{
+            "error", QStringLiteral("\"%1\" is the file that the export of every flight is about to write; this "
+                                    "flight saved there would be overwritten by it at once and its changes lost. "
+                                    "Choose another name.")
+                         .arg(QFileInfo(again).fileName())};
+
+        // The save dialogs in turn: the export's, the flight's (refused), the flight's again.
+        const std::optional<QString> answers[] = {log, again,
+                                                  c.SaveAtLast ? std::optional<QString>(saved) : std::nullopt};
+        Services.FileDialogs.OnSave = [&] {
+            const size_t dialog = Services.FileDialogs.SaveAsked.size();
+            if (dialog <= std::size(answers))
+                Services.FileDialogs.SaveAnswer = answers[dialog - 1];
+        };
+        Services.Messages.OnMessage = [&](const TMessage& m) {
+            if (m.Kind != "error")
+                return;
+            EXPECT_EQ(Contents(log), before) << "refused before anything is written";
+            EXPECT_FALSE(QFileInfo::exists(saved));
+            EXPECT_TRUE(flight->HasDeletedRows());
+            EXPECT_EQ(Column(AltPage, 1), (QStringList{"10.00", "7.50", "17.50"})) << "shown as edited";
+        };
+        auto* all = Find<QCheckBox>("cbExportAll");
+        if (!all->isChecked())
+            QTest::keyClick(all, Qt::Key_Space);
+        ASSERT_TRUE(all->isChecked());
+        Services.Messages.Answers = c.SaveAtLast ? std::deque<bool>{true} : std::deque<bool>{true, false};
+        QTest::mouseClick(Find<QPushButton>("btExport"), Qt::LeftButton);
+        Services.FileDialogs.OnSave = nullptr;
+        Services.Messages.OnMessage = nullptr;
+
+        std::vector<TMessage> expected{DeleteRecordsQuestion, SaveSessionQuestion, refused};
+        if (!c.SaveAtLast)
+            expected.push_back(SaveSessionQuestion);
+        EXPECT_EQ(Services.Messages.Log, expected);
+        ASSERT_EQ(Services.FileDialogs.SaveAsked.size(), 3u) << "the flight's dialog came again";
+        EXPECT_EQ(Services.FileDialogs.SaveAsked[2].Title, QStringLiteral("Export session"));
+        EXPECT_EQ(Services.FileDialogs.SaveAsked[2].Filter, QStringLiteral("Telemetry File (*.tlm)"));
+        if (c.SaveAtLast) {
+            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{edited}) << "exactly the edit";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+        EXPECT_EQ(LogRecords(log), asRead) << "every flight as read";
+        EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
+
+        ASSERT_NO_FATAL_FAILURE(ExpectNothingLeftToAsk());
     }
 }
 
