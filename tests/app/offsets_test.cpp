@@ -523,6 +523,8 @@ namespace {
 const TMessage SaveSessionQuestion{"question",
                                    QStringLiteral("The session has been changed. Would you like to save it?")};
 const TMessage DeleteRecordsQuestion{"question", QStringLiteral("Delete selected records?")};
+// The records of a log of the first flight after OpenShownAndDeleteLastRow: identifier@Timestamp.
+const QStringList LastRowDeleted{"12@0", "7b@50", "12@100", "12@200"};
 
 // Two flights of one model, so that both rows are in the open group: altitudes 10, 20, 30, 40 m at 1 s
 // to 4 s with the file's mark of 12.5 m after the first, then a short second flight.
@@ -950,7 +952,6 @@ TEST_F(ChangedFlight, AnExportOfEveryFlightOffersTheChangedOneForSavingFirst)
         {"the changed flight alone, Export button", TRoute::ExportButton, false, "exported.tlm", {}, 0},
         {"the changed flight alone, flights menu", TRoute::SessionsMenu, false, "exported.tlm", {}, 0},
     };
-    const QStringList edited{"12@0", "7b@50", "12@100", "12@200"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         const QString saved = Files.Path(QStringLiteral("saved.tlm"));
@@ -1003,7 +1004,7 @@ TEST_F(ChangedFlight, AnExportOfEveryFlightOffersTheChangedOneForSavingFirst)
         const auto yes = static_cast<size_t>(std::count(c.Answers.begin(), c.Answers.end(), true));
         EXPECT_EQ(Services.FileDialogs.SaveAsked.size(), 1 + yes);
         if (c.SaveAt > 0) {
-            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{edited}) << "saved without the deleted row";
+            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{LastRowDeleted}) << "saved without the deleted row";
         } else {
             EXPECT_FALSE(QFileInfo::exists(saved));
         }
@@ -1018,7 +1019,7 @@ TEST_F(ChangedFlight, AnExportOfEveryFlightOffersTheChangedOneForSavingFirst)
         } else if (c.All) {
             EXPECT_EQ(LogRecords(target), asRead) << "every flight as read, the deleted row included";
         } else {
-            EXPECT_EQ(LogRecords(target), std::vector<QStringList>{edited});
+            EXPECT_EQ(LogRecords(target), std::vector<QStringList>{LastRowDeleted});
         }
         EXPECT_FALSE(W->SessionChanged()) << "saved, or dropped by No";
 
@@ -1052,7 +1053,6 @@ TEST_F(ChangedFlight, TheFlightsSaveNeverTakesTheFileTheExportIsAboutToWrite)
     const QString hard = Files.Path(QStringLiteral("hard.tlm"));
     const QString saved = Files.Path(QStringLiteral("saved.tlm"));
     ASSERT_TRUE(QFile::link(QFileInfo(log).absolutePath(), Files.Path(QStringLiteral("linked"))));
-    const QStringList edited{"12@0", "7b@50", "12@100", "12@200"};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         for (const QString& file : {log, hard, saved})
@@ -1107,7 +1107,7 @@ TEST_F(ChangedFlight, TheFlightsSaveNeverTakesTheFileTheExportIsAboutToWrite)
         EXPECT_EQ(Services.FileDialogs.SaveAsked[2].Title, QStringLiteral("Export session"));
         EXPECT_EQ(Services.FileDialogs.SaveAsked[2].Filter, QStringLiteral("Telemetry File (*.tlm)"));
         if (c.SaveAtLast) {
-            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{edited}) << "exactly the edit";
+            EXPECT_EQ(LogRecords(saved), std::vector<QStringList>{LastRowDeleted}) << "exactly the edit";
         } else {
             EXPECT_FALSE(QFileInfo::exists(saved));
         }
